@@ -1,0 +1,97 @@
+#pragma once
+// Component: behaviour attached to a scene object. The frame loop calls the hooks a type overrides (see
+// World.h for the order). A type registers once, by its class name, with its public fields and named
+// operations (TypeRegistry.h); scheduled calls, messages and button bindings reach operations by name.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EngineObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Value.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+class TypeInfo;
+class Collider;
+struct Collision;
+class Gui;
+
+class Component : public EngineObject {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  // --- hooks (override what the type needs) ---
+  virtual void wake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(Collision& /*collision*/) {}
+  virtual void onGui(Gui& /*gui*/) {}
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const TypeInfo& type() const { return *type_; }
+  const std::string& typeName() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled, woken and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  // --- timed routines ---
+  // Runs the routine at once up to its first wait; it then resumes in the frame loop and ends with its body
+  // or when this component's object is destroyed.
+  RoutineId startRoutine(Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+
+  // --- scheduled calls of this component's own operations, in scaled time ---
+  void schedule(std::string_view op, float delay);
+  void scheduleRepeating(std::string_view op, float delay, float period);
+  void cancel(std::string_view op);
+  void cancelAll();
+  bool isScheduled(std::string_view op) const;
+
+  // Runs the registered operation `op` of this component now (guarded). Returns false when the type has
+  // no such operation or the argument does not fit.
+  bool call(std::string_view op, const Value& arg = {});
+
+  // --- looking around ---
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  uint64_t serial_ = 0;  // creation order = scene order
+  bool enabled_ = true;
+  bool woken_ = false;
+  bool started_ = false;
+  bool live_ = false;           // registered with the frame loop (false while a scene is staged)
+  bool enabledHooked_ = false;  // onEnable ran without a matching onDisable
+  bool destroyRequested_ = false;
+  bool removed_ = false;
+};
+
+}  // namespace eng
+
+#include "engine/core/SceneObject.h"

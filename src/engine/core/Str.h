@@ -1,0 +1,27 @@
+#pragma once
+// Small text helpers shared by the engine and the game: concatenation of mixed values into one string,
+// and numeric formats the game's texts use.
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+template <class... Args>
+std::string str(const Args&... args) {
+  std::ostringstream out;
+  (out << ... << args);
+  return out.str();
+}
+
+// Integer padded with zeros to at least `width` digits ("00" formats: 5 -> "05", 123 -> "123").
+std::string zeroPad(long long value, int width);
+
+// Fixed-point text with `decimals` digits after the point, rounded half away from zero.
+std::string fixed(double value, int decimals);
+
+bool startsWith(std::string_view s, std::string_view prefix);
+bool endsWith(std::string_view s, std::string_view suffix);
+std::string trim(std::string_view s);
+
+}  // namespace eng
