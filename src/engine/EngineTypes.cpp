@@ -1,5 +1,6 @@
 #include "engine/core/Describe.h"
 #include "engine/core/World.h"
+#include "engine/EngineModules.h"
 
 namespace eng {
 
@@ -8,9 +9,22 @@ void registerEngineTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  registerPhysicsTypes();
+  registerMotionTypes();
+  registerNavigationTypes();
+  registerMediaTypes();
+  registerUiTypes();
 }
 
-// The engine services that take part in every world's frame loop.
-void installEngineSystems(World& /*world*/) {}
+// The engine services of every world, in the order the frame loop runs them: physics steps first; path
+// movers, tweens, clips and animators advance before navigation agents; audio and widgets follow.
+void installEngineSystems(World& world) {
+  installPhysics(world);
+  installMotion(world);
+  installNavigation(world);
+  installMedia(world);
+  installUi(world);
+  installAdNetworks(world);
+}
 
 }  // namespace eng

@@ -1,0 +1,8 @@
+#include "engine/EngineModules.h"
+
+namespace eng {
+
+void registerMotionTypes() {}
+void installMotion(World& /*world*/) {}
+
+}  // namespace eng

@@ -1,0 +1,8 @@
+#include "engine/EngineModules.h"
+
+namespace eng {
+
+void registerNavigationTypes() {}
+void installNavigation(World& /*world*/) {}
+
+}  // namespace eng

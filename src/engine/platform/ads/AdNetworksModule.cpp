@@ -1,0 +1,7 @@
+#include "engine/EngineModules.h"
+
+namespace eng {
+
+void installAdNetworks(World& /*world*/) {}
+
+}  // namespace eng

@@ -1,0 +1,8 @@
+#include "engine/EngineModules.h"
+
+namespace eng {
+
+void registerUiTypes() {}
+void installUi(World& /*world*/) {}
+
+}  // namespace eng
