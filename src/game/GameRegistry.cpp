@@ -1,6 +1,8 @@
 #include "game/GameRegistry.h"
 
 #include "engine/core/Describe.h"
+#include "game/DemoClock.h"
+#include "state/Constants.h"
 
 namespace game {
 
@@ -8,6 +10,12 @@ void registerGameTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  eng::Registrar<Constants>::add("Constants");
+  eng::Registrar<DemoClock>::add("DemoClock");
+}
+
+void resetRunState() {
+  Constants::resetForNewRun();
 }
 
 }  // namespace game

@@ -36,6 +36,7 @@ void TempDir::write(const std::string& relative, std::string_view text) const {
 
 TestWorld::TestWorld(WorldOptions options) {
   game::registerGameTypes();
+  game::resetRunState();
   if (options.dataDir.empty()) {
     tempData_ = std::make_unique<TempDir>();
     dataDir_ = tempData_->path();

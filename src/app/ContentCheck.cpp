@@ -1,0 +1,90 @@
+#include "app/ContentCheck.h"
+
+#include <algorithm>
+#include <set>
+
+#include <unistd.h>
+
+#include "engine/core/Str.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "game/GameRegistry.h"
+
+namespace app {
+namespace {
+std::vector<ContentCheck::SceneRule>& rules() {
+  static std::vector<ContentCheck::SceneRule> r;
+  return r;
+}
+std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return out;
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+void ContentCheck::addSceneRule(SceneRule rule) {
+  rules().push_back(std::move(rule));
+}
+
+std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentDir, int* scenesChecked,
+                                           int* templatesChecked) {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(contentDir, ec)) {
+    problems.push_back(eng::str(contentDir.string(), ": not a content folder"));
+    return problems;
+  }
+  game::registerGameTypes();
+  // A world of its own with a throwaway data folder: checking never touches the player's store.
+  std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / eng::str("curbside-check-", ::getpid());
+  {
+    eng::WorldConfig config;
+    config.contentDir = contentDir;
+    config.dataDir = scratch;
+    eng::World world(config);
+    for (auto& p : world.scenes().readBuildOrder()) problems.push_back(p);
+    if (!std::filesystem::exists(contentDir / "build.json"))
+      problems.push_back("build.json: missing (it lists the scenes in build order)");
+    std::set<std::string> sceneNames;
+    int scenes = 0;
+    for (auto& file : jsonFiles(contentDir / "scenes")) {
+      ++scenes;
+      std::string name = file.stem().string();
+      sceneNames.insert(name);
+      auto result = eng::SceneLoader::stageFile(world, file, eng::str("scenes/", name, ".json"));
+      for (auto& e : result.errors) problems.push_back(e);
+      if (result.ok()) {
+        for (auto& rule : rules())
+          for (auto& p : rule(world, name, result.roots)) problems.push_back(p);
+        world.discardStaged(result.roots);
+      }
+    }
+    for (auto& s : world.scenes().buildOrder())
+      if (!sceneNames.count(s))
+        problems.push_back(eng::str("build.json: scene '", s, "' has no file scenes/", s, ".json"));
+    int templates = 0;
+    for (auto& file : jsonFiles(contentDir / "templates")) {
+      ++templates;
+      nlohmann::json doc = {{"objects", nlohmann::json::array({{{"template", file.stem().string()}}})}};
+      auto result = eng::SceneLoader::stageJson(world, doc, eng::str("templates/", file.filename().string()));
+      for (auto& e : result.errors) problems.push_back(e);
+      if (result.ok()) world.discardStaged(result.roots);
+    }
+    for (auto& p : world.assets().checkAll()) problems.push_back(p);
+    if (scenesChecked) *scenesChecked = scenes;
+    if (templatesChecked) *templatesChecked = templates;
+  }
+  std::filesystem::remove_all(scratch, ec);
+  return problems;
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// The command line of `curbside`. Wrong options are reported in one line (exit status 2).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  enum class Command { Play, Check, Prefs, PrefsSet, Help };
+  Command command = Command::Play;
+
+  bool headless = false;
+  std::string scene;              // start scene; empty = first in the build order
+  std::optional<int> level;       // zero-based level index for the level scene
+  std::optional<int> taxi;        // garage index of the taxi
+  std::optional<uint64_t> seed;   // none: drawn from the clock
+  std::optional<double> seconds;  // headless frames of 1/60 s of unscaled time
+  std::optional<long long> frames;
+  std::filesystem::path script;
+  bool autopilot = false;
+  std::filesystem::path dataDir;
+  std::filesystem::path logFile;
+  std::filesystem::path screenshot;
+  std::optional<double> screenshotAt;
+  bool editorMode = false;
+  bool fullscreen = false;
+  bool stats = false;
+  std::filesystem::path contentDir;  // empty: the built-in content folder
+
+  std::filesystem::path checkDir;  // curbside check [DIR]
+  std::string prefsKey;            // curbside prefs set KEY VALUE
+  int prefsValue = 0;
+
+  // Total frames the run may last; none = until the script ends (headless) or the window closes.
+  std::optional<long long> frameLimit() const;
+};
+
+// Parses argv. On a problem returns nullopt and sets `error` to one line.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,594 @@
+#include "app/Script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/ClickButton.h"
+#include "engine/core/Describe.h"
+#include "engine/core/Str.h"
+#include "engine/core/World.h"
+#include "engine/physics/DrivingInput.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneManager.h"
+
+namespace app {
+
+using eng::str;
+using json = nlohmann::json;
+
+namespace {
+
+// Splits on blanks; "double quoted" tokens may hold blanks and \" \\ escapes.
+bool tokenize(std::string_view s, std::vector<std::string>& out, std::string& error) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == ' ' || s[i] == '\t') {
+      ++i;
+      continue;
+    }
+    if (s[i] == '#') break;
+    std::string tok;
+    if (s[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < s.size()) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+          tok += s[i + 1];
+          i += 2;
+          continue;
+        }
+        if (s[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        }
+        tok += s[i++];
+      }
+      if (!closed) {
+        error = "a quoted text is not closed";
+        return false;
+      }
+      out.push_back("\x01" + tok);  // marks a quoted token: always a text
+      continue;
+    }
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t') tok += s[i++];
+    out.push_back(tok);
+  }
+  return true;
+}
+
+std::string plain(const std::string& tok) {
+  return !tok.empty() && tok[0] == '\x01' ? tok.substr(1) : tok;
+}
+
+// A literal: quoted = text; otherwise JSON (numbers, true, false, null, arrays) or else a bare text.
+json literal(const std::string& tok) {
+  if (!tok.empty() && tok[0] == '\x01') return tok.substr(1);
+  try {
+    return json::parse(tok);
+  } catch (...) {
+    return tok;
+  }
+}
+
+bool number(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool splitDot(const std::string& s, std::string& a, std::string& b) {
+  size_t dot = s.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) return false;
+  a = s.substr(0, dot);
+  b = s.substr(dot + 1);
+  return true;
+}
+
+bool parseCondition(const std::vector<std::string>& t, size_t i, Script::Condition& c, size_t& used,
+                    std::string& error) {
+  if (i >= t.size()) {
+    error = "a condition is missing";
+    return false;
+  }
+  std::string k = plain(t[i]);
+  auto need = [&](size_t n) {
+    if (i + n >= t.size()) {
+      error = str("'", k, "' needs ", n, " more word", n == 1 ? "" : "s");
+      return false;
+    }
+    return true;
+  };
+  if (k == "scene") {
+    if (!need(1)) return false;
+    c.kind = Script::Condition::Scene;
+    c.text = plain(t[i + 1]);
+    used = 2;
+  } else if (k == "active" || k == "inactive" || k == "exists" || k == "missing") {
+    if (!need(1)) return false;
+    c.kind = k == "active"     ? Script::Condition::Active
+             : k == "inactive" ? Script::Condition::Inactive
+             : k == "exists"   ? Script::Condition::Exists
+                               : Script::Condition::Missing;
+    c.path = plain(t[i + 1]);
+    used = 2;
+  } else if (k == "text") {
+    if (!need(2)) return false;
+    c.kind = Script::Condition::Text;
+    c.path = plain(t[i + 1]);
+    c.text = plain(t[i + 2]);
+    used = 3;
+  } else if (k == "field") {
+    if (!need(4)) return false;
+    c.kind = Script::Condition::Field;
+    c.path = plain(t[i + 1]);
+    if (!splitDot(plain(t[i + 2]), c.component, c.field)) {
+      error = str("expected Component.field, got '", plain(t[i + 2]), "'");
+      return false;
+    }
+    c.op = plain(t[i + 3]);
+    c.value = literal(t[i + 4]);
+    used = 5;
+  } else if (k == "pref") {
+    if (!need(3)) return false;
+    c.kind = Script::Condition::Pref;
+    c.text = plain(t[i + 1]);
+    c.op = plain(t[i + 2]);
+    c.value = literal(t[i + 3]);
+    if (!c.value.is_number_integer()) {
+      error = str("pref values are whole numbers, got '", plain(t[i + 3]), "'");
+      return false;
+    }
+    used = 4;
+  } else if (k == "log") {
+    if (!need(1)) return false;
+    c.kind = Script::Condition::Log;
+    c.text = plain(t[i + 1]);
+    used = 2;
+  } else {
+    error =
+        str("unknown condition '", k, "' (scene, active, inactive, exists, missing, text, field, pref, log)");
+    return false;
+  }
+  if (c.kind == Script::Condition::Field || c.kind == Script::Condition::Pref) {
+    static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    bool ok = false;
+    for (auto* o : ops) ok = ok || c.op == o;
+    if (!ok) {
+      error = str("unknown comparison '", c.op, "' (== != < <= > >=)");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool compare(const json& actual, const std::string& op, const json& expected) {
+  if (actual.is_number() && expected.is_number()) {
+    double a = actual.get<double>(), e = expected.get<double>();
+    const double tol = 1e-4 * std::max(1.0, std::abs(e));
+    if (op == "==") return std::abs(a - e) <= tol;
+    if (op == "!=") return std::abs(a - e) > tol;
+    if (op == "<") return a < e;
+    if (op == "<=") return a <= e + tol;
+    if (op == ">") return a > e;
+    if (op == ">=") return a >= e - tol;
+    return false;
+  }
+  if (op == "==") return actual == expected;
+  if (op == "!=") return actual != expected;
+  if (actual.is_string() && expected.is_string()) {
+    auto a = actual.get<std::string>(), e = expected.get<std::string>();
+    if (op == "<") return a < e;
+    if (op == "<=") return a <= e;
+    if (op == ">") return a > e;
+    if (op == ">=") return a >= e;
+  }
+  return false;
+}
+
+eng::Component* componentNamed(eng::SceneObject& o, const std::string& type) {
+  for (auto& c : o.components())
+    if (c->typeName() == type) return c.get();
+  return nullptr;
+}
+
+class LiveContext : public eng::FieldContext {
+ public:
+  LiveContext(eng::World& w, eng::SceneObject& self) : world_(w), self_(self) {}
+  eng::SceneObject* resolve(std::string_view path, std::string& error) override {
+    eng::SceneObject* o = nullptr;
+    if (!path.empty() && path[0] == '/') {
+      o = world_.findPath(path);
+    } else if (path == ".") {
+      o = &self_;
+    } else if (eng::startsWith(path, "./")) {
+      eng::Transform* t = &self_.transform();
+      std::string_view rest = path.substr(2);
+      while (t && !rest.empty()) {
+        size_t slash = rest.find('/');
+        t = t->find(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+      }
+      o = t ? &t->object() : nullptr;
+    }
+    if (!o) error = str("no object at '", path, "'");
+    return o;
+  }
+  std::shared_ptr<const void> asset(std::type_index kind, std::string_view name,
+                                    std::string& error) override {
+    return world_.assets().get(kind, name, error);
+  }
+
+ private:
+  eng::World& world_;
+  eng::SceneObject& self_;
+};
+
+}  // namespace
+
+std::string Script::Condition::describe() const {
+  switch (kind) {
+    case Scene:
+      return "scene " + text;
+    case Active:
+      return "active " + path;
+    case Inactive:
+      return "inactive " + path;
+    case Exists:
+      return "exists " + path;
+    case Missing:
+      return "missing " + path;
+    case Text:
+      return str("text ", path, " \"", text, "\"");
+    case Field:
+      return str("field ", path, " ", component, ".", field, " ", op, " ", value.dump());
+    case Pref:
+      return str("pref ", text, " ", op, " ", value.dump());
+    case Log:
+      return str("log \"", text, "\"");
+  }
+  return "?";
+}
+
+Script::Script(Script&&) noexcept = default;
+Script& Script::operator=(Script&&) noexcept = default;
+Script::~Script() {
+  if (sink_) eng::Log::removeSink(sink_);
+}
+
+std::optional<Script> Script::parseFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = str(file.string(), ": cannot read the script");
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), file.string(), error);
+}
+
+std::optional<Script> Script::parse(std::string_view text, const std::string& label, std::string& error) {
+  Script s;
+  s.label_ = label;
+  std::istringstream in{std::string(text)};
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::vector<std::string> t;
+    std::string why;
+    auto bad = [&](const std::string& what) {
+      error = str(label, ":", lineNo, ": ", what);
+      return std::nullopt;
+    };
+    if (!tokenize(raw, t, why)) return bad(why);
+    if (t.empty()) continue;
+    Line line;
+    line.number = lineNo;
+    line.source = eng::trim(raw);
+    std::string when = plain(t[0]);
+    size_t i = 1;
+    if (when == "at" || when == "after") {
+      if (t.size() < 2 || !number_ok(t, 1, line.time))
+        return bad(str("'", when, "' needs a number of seconds"));
+      line.when = when == "at" ? Line::At : Line::After;
+      i = 2;
+    } else if (when == "frame") {
+      double f;
+      if (t.size() < 2 || !number(plain(t[1]), f) || f < 0 || f != std::floor(f))
+        return bad("'frame' needs a whole frame number");
+      line.when = Line::Frame;
+      line.frame = static_cast<long long>(f);
+      i = 2;
+    } else if (when == "until") {
+      line.when = Line::Until;
+      size_t used = 0;
+      if (!parseCondition(t, 1, line.until, used, why)) return bad(why);
+      i = 1 + used;
+      if (i < t.size() && plain(t[i]) == "within") {
+        if (i + 1 >= t.size() || !number(plain(t[i + 1]), line.within) || line.within <= 0)
+          return bad("'within' needs a number of seconds");
+        i += 2;
+      }
+      if (i < t.size()) return bad(str("unexpected '", plain(t[i]), "' after the condition"));
+      s.lines_.push_back(std::move(line));
+      continue;
+    } else {
+      return bad(str("a line starts with at, after, frame or until, not '", when, "'"));
+    }
+    if (i >= t.size()) return bad("the action is missing");
+    std::string a = plain(t[i]);
+    std::vector<std::string> rest(t.begin() + static_cast<long>(i) + 1, t.end());
+    auto args = [&](size_t lo, size_t hi) { return rest.size() >= lo && rest.size() <= hi; };
+    if (a == "click") {
+      if (!args(1, 1)) return bad("click needs one object path");
+      line.action = Line::Click;
+    } else if (a == "key") {
+      if (!args(1, 1)) return bad("key needs one key name");
+      if (!eng::Input::keyFromName(plain(rest[0]))) return bad(str("unknown key '", plain(rest[0]), "'"));
+      line.action = Line::Key;
+    } else if (a == "set") {
+      if (!args(3, 3)) return bad("set needs PATH Component.field VALUE");
+      std::string c, f;
+      if (!splitDot(plain(rest[1]), c, f))
+        return bad(str("expected Component.field, got '", plain(rest[1]), "'"));
+      line.action = Line::Set;
+      line.literal = literal(rest[2]);
+    } else if (a == "call") {
+      if (!args(2, 3)) return bad("call needs PATH Component.Operation [ARGUMENT]");
+      std::string c, f;
+      if (!splitDot(plain(rest[1]), c, f))
+        return bad(str("expected Component.Operation, got '", plain(rest[1]), "'"));
+      line.action = Line::Call;
+      line.literal = rest.size() == 3 ? literal(rest[2]) : json(nullptr);
+    } else if (a == "drive") {
+      if (rest.empty()) return bad("drive needs throttle=.. steer=.. brake=.. handbrake=.. (or stop)");
+      for (auto& r : rest) {
+        std::string kv = plain(r);
+        if (kv == "stop") continue;
+        size_t eq = kv.find('=');
+        double v;
+        std::string key = kv.substr(0, eq);
+        if (eq == std::string::npos || !number(kv.substr(eq + 1), v) ||
+            (key != "throttle" && key != "steer" && key != "brake" && key != "handbrake"))
+          return bad(str("drive: '", kv, "' is not throttle=, steer=, brake= or handbrake= with a number"));
+      }
+      line.action = Line::Drive;
+    } else if (a == "expect") {
+      size_t used = 0;
+      std::vector<std::string> ct(rest.begin(), rest.end());
+      if (!parseCondition(ct, 0, line.expect, used, why)) return bad(why);
+      if (used != ct.size()) return bad(str("unexpected '", plain(ct[used]), "' after the condition"));
+      line.action = Line::Expect;
+    } else if (a == "load") {
+      if (!args(1, 1)) return bad("load needs a scene name");
+      line.action = Line::Load;
+    } else if (a == "quit") {
+      if (!args(0, 0)) return bad("quit takes nothing");
+      line.action = Line::Quit;
+    } else if (a == "say") {
+      line.action = Line::Say;
+    } else {
+      return bad(str("unknown action '", a, "' (click, key, set, call, drive, expect, load, quit, say)"));
+    }
+    for (auto& r : rest) line.args.push_back(plain(r));
+    s.lines_.push_back(std::move(line));
+  }
+  return s;
+}
+
+bool Script::number_ok(const std::vector<std::string>& t, size_t i, double& out) {
+  return number(plain(t[i]), out) && out >= 0;
+}
+
+void Script::begin() {
+  sink_ = eng::Log::addSink([this](eng::LogLevel, const std::string& line) { logLines_.push_back(line); });
+}
+
+void Script::fail(const Line& line, const std::string& what) {
+  failure_ = str(label_, ":", line.number, ": ", what);
+  eng::Log::error(failure_);
+}
+
+bool Script::holds(eng::World& world, const Condition& c, std::string& actual) {
+  switch (c.kind) {
+    case Condition::Scene:
+      actual = "the active scene is " + world.scenes().activeName();
+      return world.scenes().activeName() == c.text;
+    case Condition::Exists:
+    case Condition::Missing: {
+      bool there = world.findPath(c.path) != nullptr;
+      actual = there ? "it exists" : "there is no such object";
+      return there == (c.kind == Condition::Exists);
+    }
+    case Condition::Active:
+    case Condition::Inactive: {
+      eng::SceneObject* o = world.findPath(c.path);
+      if (!o) {
+        actual = "there is no such object";
+        return false;
+      }
+      actual = o->activeInHierarchy() ? "it is active" : "it is inactive";
+      return o->activeInHierarchy() == (c.kind == Condition::Active);
+    }
+    case Condition::Text:
+    case Condition::Field: {
+      eng::SceneObject* o = world.findPath(c.path);
+      if (!o) {
+        actual = "there is no such object";
+        return false;
+      }
+      std::string type = c.kind == Condition::Text ? "UiText" : c.component;
+      std::string field = c.kind == Condition::Text ? "text" : c.field;
+      eng::Component* comp = componentNamed(*o, type);
+      if (!comp) {
+        actual = str("it has no ", type);
+        return false;
+      }
+      const eng::FieldInfo* f = comp->type().field(field);
+      if (!f) {
+        actual = str(type, " has no field '", field, "'");
+        return false;
+      }
+      json v = f->write(*comp);
+      actual = str("it is ", v.dump());
+      if (c.kind == Condition::Text) return v.is_string() && v.get<std::string>() == c.text;
+      return compare(v, c.op, c.value);
+    }
+    case Condition::Pref: {
+      int v = world.prefs().getInt(c.text);
+      actual = str(c.text, " is ", v, world.prefs().hasKey(c.text) ? "" : " (not stored)");
+      return compare(json(v), c.op, c.value);
+    }
+    case Condition::Log:
+      for (auto& l : logLines_)
+        if (l.find(c.text) != std::string::npos) return true;
+      actual = "no log line contains it";
+      return false;
+  }
+  return false;
+}
+
+bool Script::run(eng::World& world, const Line& line) {
+  switch (line.action) {
+    case Line::None:
+      return true;
+    case Line::Click: {
+      std::string reason;
+      if (!clickButton(world, line.args[0], reason)) {
+        fail(line, str("click ", line.args[0], " refused: ", reason));
+        return false;
+      }
+      return true;
+    }
+    case Line::Key:
+      world.input().press(*eng::Input::keyFromName(line.args[0]));
+      return true;
+    case Line::Set:
+    case Line::Call: {
+      eng::SceneObject* o = world.findPath(line.args[0]);
+      if (!o) {
+        fail(line, str("no object at ", line.args[0]));
+        return false;
+      }
+      std::string type, member;
+      splitDot(line.args[1], type, member);
+      eng::Component* comp = componentNamed(*o, type);
+      if (!comp) {
+        fail(line, str(line.args[0], " has no ", type));
+        return false;
+      }
+      if (line.action == Line::Set) {
+        const eng::FieldInfo* f = comp->type().field(member);
+        if (!f) {
+          fail(line, str(type, " has no field '", member, "'"));
+          return false;
+        }
+        LiveContext ctx(world, *o);
+        std::string e = f->read(*comp, line.literal, ctx);
+        if (!e.empty()) {
+          fail(line, str("set ", type, ".", member, ": ", e));
+          return false;
+        }
+        return true;
+      }
+      if (!comp->type().op(member)) {
+        fail(line, str(type, " has no operation '", member, "'"));
+        return false;
+      }
+      if (!comp->call(member, eng::valueFromJson(line.literal))) {
+        fail(line, str("call ", type, ".", member, " failed (see the log)"));
+        return false;
+      }
+      return true;
+    }
+    case Line::Drive: {
+      eng::DrivingInput& in = eng::DrivingInput::shared();
+      for (auto& kv : line.args) {
+        if (kv == "stop") {
+          in.reset();
+          continue;
+        }
+        size_t eq = kv.find('=');
+        double v = std::stod(kv.substr(eq + 1));
+        std::string key = kv.substr(0, eq);
+        if (key == "throttle") in.throttle = static_cast<float>(v);
+        if (key == "steer") in.steering = static_cast<float>(v);
+        if (key == "brake") in.reverse = static_cast<float>(v);
+        if (key == "handbrake") in.handBrake = v != 0;
+      }
+      return true;
+    }
+    case Line::Expect: {
+      std::string actual;
+      if (!holds(world, line.expect, actual)) {
+        fail(line, str("expect ", line.expect.describe(), " failed: ", actual));
+        return false;
+      }
+      return true;
+    }
+    case Line::Load:
+      world.scenes().load(line.args[0]);
+      return true;
+    case Line::Quit:
+      quit_ = true;
+      return true;
+    case Line::Say: {
+      std::string text;
+      for (auto& a : line.args) text += (text.empty() ? "" : " ") + a;
+      eng::Log::info(text);
+      return true;
+    }
+  }
+  return true;
+}
+
+bool Script::beforeFrame(eng::World& world) {
+  while (!failed() && !quit_ && next_ < lines_.size()) {
+    const Line& line = lines_[next_];
+    bool due = false;
+    switch (line.when) {
+      case Line::At:
+        due = world.time() + 1e-6 >= line.time;
+        break;
+      case Line::After:
+        due = world.unscaledTime() + 1e-6 >= lastRan_ + line.time;
+        break;
+      case Line::Frame:
+        due = static_cast<long long>(world.frameCount()) >= line.frame;
+        break;
+      case Line::Until: {
+        if (waitingSince_ < 0) waitingSince_ = world.unscaledTime();
+        std::string actual;
+        due = holds(world, line.until, actual);
+        if (!due && world.unscaledTime() - waitingSince_ > line.within) {
+          fail(line, str("until ", line.until.describe(), ": still not true after ", line.within, " s (",
+                         actual, ")"));
+          return false;
+        }
+        break;
+      }
+    }
+    if (!due) break;
+    waitingSince_ = -1;
+    lastRan_ = world.unscaledTime();
+    ++next_;
+    if (!run(world, line)) return false;
+  }
+  return !failed();
+}
+
+void Script::end() {
+  if (failed() || quit_ || next_ >= lines_.size()) return;
+  fail(lines_[next_], str("the run ended before this line ran: ", lines_[next_].source));
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#include "state/Constants.h"
+
+namespace game {
+
+void Constants::resetForNewRun() {
+  level = 9;
+  selectedTaxi = 0;
+  totalPositions = 0;
+  activeCounter = 0;
+  pickPassengerCount = 0;
+  levelFailMessage.clear();
+  GameFailed = false;
+  timeUp = false;
+}
+
+std::string PrefKeys::ownedTaxi(int index) {
+  return "selectedTaxi" + std::to_string(index);
+}
+
+}  // namespace game
