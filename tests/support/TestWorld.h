@@ -37,6 +37,12 @@ struct WorldOptions {
   bool editorMode = false;
 };
 
+inline WorldOptions withContent(std::filesystem::path dir) {
+  WorldOptions o;
+  o.contentDir = std::move(dir);
+  return o;
+}
+
 class TestWorld {
  public:
   explicit TestWorld(WorldOptions options = {});

@@ -24,7 +24,14 @@ bool readFile(const std::filesystem::path& file, std::string& out) {
 }
 
 // Resolves a path inside one file: absolute paths start at that file's roots.
-SceneObject* resolvePath(std::string_view path, SceneObject* self, const std::vector<SceneObject*>& roots,
+// The roots of one file, with the names the file gives them (a placed template may be renamed, but its
+// own paths still start with the name it has in its file).
+struct FileRoots {
+  std::vector<SceneObject*> objects;
+  std::vector<std::string> names;
+};
+
+SceneObject* resolvePath(std::string_view path, SceneObject* self, const FileRoots& roots,
                          std::string& error) {
   std::string original(path);
   SceneObject* cur = nullptr;
@@ -65,9 +72,9 @@ SceneObject* resolvePath(std::string_view path, SceneObject* self, const std::ve
       SceneObject* next = nullptr;
       int matches = 0;
       if (atTop) {
-        for (SceneObject* r : roots)
-          if (r->name() == seg) {
-            if (!next) next = r;
+        for (size_t i = 0; i < roots.objects.size(); ++i)
+          if (roots.names[i] == seg) {
+            if (!next) next = roots.objects[i];
             ++matches;
           }
       } else {
@@ -102,8 +109,7 @@ SceneObject* resolvePath(std::string_view path, SceneObject* self, const std::ve
 
 class FileContext : public FieldContext {
  public:
-  FileContext(World& w, SceneObject* self, const std::vector<SceneObject*>& roots)
-      : world_(w), self_(self), roots_(roots) {}
+  FileContext(World& w, SceneObject* self, const FileRoots& roots) : world_(w), self_(self), roots_(roots) {}
   SceneObject* resolve(std::string_view path, std::string& error) override {
     return resolvePath(path, self_, roots_, error);
   }
@@ -115,7 +121,7 @@ class FileContext : public FieldContext {
  private:
   World& world_;
   SceneObject* self_;
-  const std::vector<SceneObject*>& roots_;
+  const FileRoots& roots_;
 };
 
 class Builder {
@@ -141,10 +147,11 @@ class Builder {
       return;
     }
     rootSets_.emplace_back();
-    std::vector<SceneObject*>& fileRoots = rootSets_.back();
+    FileRoots& fileRoots = rootSets_.back();
     for (auto& o : doc["objects"])
       if (SceneObject* so = buildObject(o, parent, fileRoots, label, 0)) {
-        fileRoots.push_back(so);
+        fileRoots.objects.push_back(so);
+        fileRoots.names.push_back(so->name());
         if (outRoots) outRoots->push_back(so);
       }
   }
@@ -175,7 +182,7 @@ class Builder {
     Component* component;
     const json* entry;
     SceneObject* object;
-    const std::vector<SceneObject*>* fileRoots;
+    const FileRoots* fileRoots;
     std::string label;
   };
 
@@ -274,10 +281,11 @@ class Builder {
       return nullptr;
     }
     rootSets_.emplace_back();
-    std::vector<SceneObject*>& fileRoots = rootSets_.back();
+    FileRoots& fileRoots = rootSets_.back();
     SceneObject* root = buildObject(doc["objects"][0], parent, fileRoots, templLabel, depth + 1);
     if (!root) return nullptr;
-    fileRoots.push_back(root);
+    fileRoots.objects.push_back(root);
+    fileRoots.names.push_back(root->name());
     if (j.contains("name")) {
       if (j["name"].is_string())
         root->setName(j["name"].get<std::string>());
@@ -289,8 +297,8 @@ class Builder {
     return root;
   }
 
-  SceneObject* buildObject(const json& j, SceneObject* parent, std::vector<SceneObject*>& fileRoots,
-                           const std::string& label, int depth) {
+  SceneObject* buildObject(const json& j, SceneObject* parent, FileRoots& fileRoots, const std::string& label,
+                           int depth) {
     if (!j.is_object()) {
       errors_.push_back(str(label, ": ", parent ? parent->path() : std::string("/"),
                             ": expected an object, got ", describeJson(j)));
@@ -355,7 +363,7 @@ class Builder {
   World& world_;
   std::vector<std::string>& errors_;
   std::vector<Pending> pending_;
-  std::deque<std::vector<SceneObject*>> rootSets_;
+  std::deque<FileRoots> rootSets_;
   std::deque<json> templateDocs_;
 };
 
