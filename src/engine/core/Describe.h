@@ -303,6 +303,7 @@ class Type {
       F& target = static_cast<T&>(c).*member;
       std::string e = Codec<F>::read(j, target, ctx);
       if constexpr (requires { target.setName(name); }) target.setName(name);
+      (void)name;  // only Ref fields keep their name
       return e;
     };
     f.write = [member](const Component& c) { return Codec<F>::write(static_cast<const T&>(c).*member); };
