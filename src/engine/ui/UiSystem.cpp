@@ -103,7 +103,8 @@ void UiSystem::removeInputBlocker(int id) {
 }
 
 std::string UiSystem::inputBlocked() const {
-  for (auto& [id, blocker] : blockers_) {
+  for (auto& entry : blockers_) {
+    const InputBlocker& blocker = entry.second;
     std::string why;
     World::guard(nullptr, "input blocker", [&] { why = blocker(); });
     if (!why.empty()) return why;
