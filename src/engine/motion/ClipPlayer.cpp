@@ -45,6 +45,9 @@ void ClipPlayer::describe(Type<ClipPlayer>& t) {
 
 void ClipPlayer::wake() {
   syncStates();
+  if (!defaultClip.empty() && !findState(defaultClip))
+    Log::warning(
+        str("ClipPlayer on ", object().path(), ": defaultClip '", defaultClip, "' is not one of its clips"));
 }
 
 void ClipPlayer::start() {

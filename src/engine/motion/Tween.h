@@ -5,7 +5,7 @@
 //   Tween::moveBy(object(), {0, 0, 3.5f}, 0.5f, Ease::Linear, Tween::LoopType::None, "Stop");
 //
 // The move lasts |distance| / speed seconds of scaled time and advances with the other motion services
-// (frame step 5), starting in the frame after the call. The distance is taken along the object's local
+// (frame step 5), from the first such step after the call. The distance is taken along the object's local
 // axes as they are when the tween starts and is applied in its parent's space, added to whatever else
 // moves the object meanwhile. At the end of a LoopType::None tween, the operation runs once on every
 // component of the object that has one, as a message would; loops never end by themselves (kill them).
