@@ -83,7 +83,8 @@ void readBehaviour(const json& j, AdFormat format, AdBehaviour& b, const std::st
   }
 }
 
-void readReview(const json& j, ReviewBehaviour& r, const std::string& at, std::vector<std::string>& problems) {
+void readReview(const json& j, ReviewBehaviour& r, const std::string& at,
+                std::vector<std::string>& problems) {
   if (!j.is_object()) {
     problems.push_back(str(at, ": expected an object with delay, errorProbability, showSeconds"));
     return;
@@ -147,9 +148,8 @@ AdSimConfig::AdSimConfig() {
           break;
       }
     }
-  orvidPlacements = {{"Banner", AdFormat::Banner},
-                     {"video", AdFormat::Interstitial},
-                     {"rewardedVideo", AdFormat::Rewarded}};
+  orvidPlacements = {
+      {"Banner", AdFormat::Banner}, {"video", AdFormat::Interstitial}, {"rewardedVideo", AdFormat::Rewarded}};
 }
 
 bool AdSimConfig::supports(AdNetworkId network, AdFormat format) {
@@ -187,8 +187,9 @@ AdSimConfig AdSimConfig::parse(std::string_view text, const std::string& label,
     return c;
   }
   if (!doc.is_object()) {
-    problems.push_back(str(label, ": expected an object with sections admob, audience, applovin, chartboost, "
-                                  "orvid, review"));
+    problems.push_back(str(label,
+                           ": expected an object with sections admob, audience, applovin, chartboost, "
+                           "orvid, review"));
     return c;
   }
   for (auto& [section, value] : doc.items()) {
@@ -199,8 +200,9 @@ AdSimConfig AdSimConfig::parse(std::string_view text, const std::string& label,
     }
     auto network = adNetworkFromName(section);
     if (!network) {
-      problems.push_back(str(at, ": unknown section (expected admob, audience, applovin, chartboost, orvid, "
-                                 "review)"));
+      problems.push_back(str(at,
+                             ": unknown section (expected admob, audience, applovin, chartboost, orvid, "
+                             "review)"));
       continue;
     }
     if (!value.is_object()) {
@@ -215,7 +217,8 @@ AdSimConfig AdSimConfig::parse(std::string_view text, const std::string& label,
       }
       auto format = adFormatFromName(key);
       if (!format || !supports(*network, *format)) {
-        problems.push_back(str(place, ": ", section, " has no such format (expected ", supportedList(*network),
+        problems.push_back(str(place, ": ", section, " has no such format (expected ",
+                               supportedList(*network),
                                *network == AdNetworkId::Orvid ? ", placements)" : ")"));
         continue;
       }

@@ -55,7 +55,8 @@ class AdSimConfig {
   // problem (a content folder without ad settings runs on the defaults).
   static AdSimConfig load(const std::filesystem::path& file, const std::string& label,
                           std::vector<std::string>& problems);
-  static AdSimConfig parse(std::string_view text, const std::string& label, std::vector<std::string>& problems);
+  static AdSimConfig parse(std::string_view text, const std::string& label,
+                           std::vector<std::string>& problems);
 
  private:
   std::array<std::array<AdBehaviour, kAdFormatCount>, kAdNetworkCount> formats_;

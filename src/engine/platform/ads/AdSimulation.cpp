@@ -40,7 +40,8 @@ AdSimulation& AdSimulation::current() {
   return World::current().system<AdSimulation>();
 }
 
-// --- records and draws ----------------------------------------------------------------------------------------
+// --- records and draws
+// ----------------------------------------------------------------------------------------
 
 void AdSimulation::record(std::string network, std::string action, std::string format, std::string unit,
                           std::vector<std::pair<std::string, std::string>> details) {
@@ -59,7 +60,8 @@ AdSimulation::LoadOutcome AdSimulation::drawLoad(AdNetworkId network, AdFormat f
   return LoadOutcome{chance(b.fill), b.loadDelay, b.failure};
 }
 
-// --- delivery -------------------------------------------------------------------------------------------------
+// --- delivery
+// -------------------------------------------------------------------------------------------------
 
 void AdSimulation::later(double delay, std::string what, std::function<void()> deliver) {
   pending_.push_back(Pending{world_.unscaledTime() + std::max(0.0, delay), world_.frameCount() + kMinFrames,
@@ -70,12 +72,14 @@ void AdSimulation::deliverDue() {
   double now = world_.unscaledTime() + kTimeEpsilon;
   uint64_t frame = world_.frameCount();
   std::vector<Pending> due;
-  auto keep = std::stable_partition(pending_.begin(), pending_.end(),
-                                    [&](const Pending& p) { return !(p.due <= now && p.notBefore <= frame); });
+  auto keep = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return !(p.due <= now && p.notBefore <= frame);
+  });
   std::move(keep, pending_.end(), std::back_inserter(due));
   pending_.erase(keep, pending_.end());
-  std::sort(due.begin(), due.end(),
-            [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
   // Whatever a delivery asks for lands in pending_ for a later frame; `due` is ours alone.
   for (auto& p : due) World::guard(nullptr, p.what, p.deliver);
 }
@@ -89,13 +93,19 @@ void AdSimulation::endOfFrame() {
   std::erase_if(banners_, [](const std::weak_ptr<AdObject>& b) { return b.expired(); });
 }
 
-// --- the screen -----------------------------------------------------------------------------------------------
+// --- the screen
+// -----------------------------------------------------------------------------------------------
 
 bool AdSimulation::openCover(AdNetworkId network, AdFormat format, std::string unit, const void* owner,
                              std::function<void(bool)> onClosed) {
   if (cover_) return false;
-  cover_ = Cover{network, format, std::move(unit), owner, world_.unscaledTime(),
-                 config_.behaviour(network, format).showSeconds, std::move(onClosed)};
+  cover_ = Cover{network,
+                 format,
+                 std::move(unit),
+                 owner,
+                 world_.unscaledTime(),
+                 config_.behaviour(network, format).showSeconds,
+                 std::move(onClosed)};
   return true;
 }
 
@@ -169,10 +179,11 @@ std::optional<ReviewOverlayState> AdSimulation::reviewOverlay() const {
 }
 
 std::string AdSimulation::coverReason() const {
+  // Phrased to follow "button P is ..." in the UI system's refusals.
   if (cover_)
-    return str("a full-screen ad is on screen (", adNetworkName(cover_->network), " ",
+    return str("covered by a full-screen ad (", adNetworkName(cover_->network), " ",
                adFormatName(cover_->format), ")");
-  if (sheet_) return "the in-app review sheet is open";
+  if (sheet_) return "covered by the in-app review sheet";
   return {};
 }
 

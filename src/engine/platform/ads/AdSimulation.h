@@ -74,7 +74,8 @@ class AdSimulation : public System {
   std::vector<AdBannerState> banners() const;
   std::optional<ReviewOverlayState> reviewOverlay() const;
   void closeReview();
-  // Why a click on a game widget is refused right now; empty when it is not.
+  // Why a click on a game widget is refused right now ("covered by a full-screen ad (admob interstitial)");
+  // empty when it is not. Installed as the UI system's input blocker.
   std::string coverReason() const;
   // The last native ad that was delivered to the game, if any.
   std::shared_ptr<const AdmobNativeAd> latestNativeAd() const { return latestNative_.lock(); }

@@ -3,7 +3,8 @@
 namespace eng {
 
 namespace {
-constexpr const char* kNetworkNames[kAdNetworkCount] = {"admob", "audience", "applovin", "chartboost", "orvid"};
+constexpr const char* kNetworkNames[kAdNetworkCount] = {"admob", "audience", "applovin", "chartboost",
+                                                        "orvid"};
 constexpr const char* kFormatNames[kAdFormatCount] = {"banner", "interstitial", "rewarded", "native"};
 }  // namespace
 
@@ -29,14 +30,22 @@ std::optional<AdFormat> adFormatFromName(std::string_view name) {
 
 const char* bannerAnchorName(BannerAnchor anchor) {
   switch (anchor) {
-    case BannerAnchor::Top: return "top";
-    case BannerAnchor::Bottom: return "bottom";
-    case BannerAnchor::TopLeft: return "top-left";
-    case BannerAnchor::TopRight: return "top-right";
-    case BannerAnchor::BottomLeft: return "bottom-left";
-    case BannerAnchor::BottomRight: return "bottom-right";
-    case BannerAnchor::Center: return "center";
-    case BannerAnchor::Custom: return "custom";
+    case BannerAnchor::Top:
+      return "top";
+    case BannerAnchor::Bottom:
+      return "bottom";
+    case BannerAnchor::TopLeft:
+      return "top-left";
+    case BannerAnchor::TopRight:
+      return "top-right";
+    case BannerAnchor::BottomLeft:
+      return "bottom-left";
+    case BannerAnchor::BottomRight:
+      return "bottom-right";
+    case BannerAnchor::Center:
+      return "center";
+    case BannerAnchor::Custom:
+      return "custom";
   }
   return "?";
 }

@@ -10,26 +10,40 @@ namespace {
 
 const char* positionName(AdmobAdPosition p) {
   switch (p) {
-    case AdmobAdPosition::Top: return "top";
-    case AdmobAdPosition::Bottom: return "bottom";
-    case AdmobAdPosition::TopLeft: return "top-left";
-    case AdmobAdPosition::TopRight: return "top-right";
-    case AdmobAdPosition::BottomLeft: return "bottom-left";
-    case AdmobAdPosition::BottomRight: return "bottom-right";
-    case AdmobAdPosition::Center: return "center";
+    case AdmobAdPosition::Top:
+      return "top";
+    case AdmobAdPosition::Bottom:
+      return "bottom";
+    case AdmobAdPosition::TopLeft:
+      return "top-left";
+    case AdmobAdPosition::TopRight:
+      return "top-right";
+    case AdmobAdPosition::BottomLeft:
+      return "bottom-left";
+    case AdmobAdPosition::BottomRight:
+      return "bottom-right";
+    case AdmobAdPosition::Center:
+      return "center";
   }
   return "?";
 }
 
 BannerAnchor anchorOf(AdmobAdPosition p) {
   switch (p) {
-    case AdmobAdPosition::Top: return BannerAnchor::Top;
-    case AdmobAdPosition::Bottom: return BannerAnchor::Bottom;
-    case AdmobAdPosition::TopLeft: return BannerAnchor::TopLeft;
-    case AdmobAdPosition::TopRight: return BannerAnchor::TopRight;
-    case AdmobAdPosition::BottomLeft: return BannerAnchor::BottomLeft;
-    case AdmobAdPosition::BottomRight: return BannerAnchor::BottomRight;
-    case AdmobAdPosition::Center: return BannerAnchor::Center;
+    case AdmobAdPosition::Top:
+      return BannerAnchor::Top;
+    case AdmobAdPosition::Bottom:
+      return BannerAnchor::Bottom;
+    case AdmobAdPosition::TopLeft:
+      return BannerAnchor::TopLeft;
+    case AdmobAdPosition::TopRight:
+      return BannerAnchor::TopRight;
+    case AdmobAdPosition::BottomLeft:
+      return BannerAnchor::BottomLeft;
+    case AdmobAdPosition::BottomRight:
+      return BannerAnchor::BottomRight;
+    case AdmobAdPosition::Center:
+      return BannerAnchor::Center;
   }
   return BannerAnchor::Top;
 }
@@ -42,7 +56,8 @@ Details refused(const char* why) {
 
 }  // namespace
 
-// --- network --------------------------------------------------------------------------------------------------
+// --- network
+// --------------------------------------------------------------------------------------------------
 
 void AdmobNetwork::initialise(const std::string& appId) {
   initialised_ = true;
@@ -73,11 +88,14 @@ std::shared_ptr<AdmobNativeAdLoader> AdmobNetwork::createNativeAdLoader(std::str
   return std::make_shared<AdmobNativeAdLoader>(AdObjectKey(), sim_, std::move(unitId));
 }
 
-// --- banner view ----------------------------------------------------------------------------------------------
+// --- banner view
+// ----------------------------------------------------------------------------------------------
 
 AdmobBannerView::AdmobBannerView(AdObjectKey, AdSimulation& sim, std::string unit, AdmobAdSize size,
                                  AdmobAdPosition position)
-    : AdObject(sim, AdNetworkId::Admob, AdFormat::Banner, std::move(unit)), size_(size), position_(position) {}
+    : AdObject(sim, AdNetworkId::Admob, AdFormat::Banner, std::move(unit)),
+      size_(size),
+      position_(position) {}
 
 void AdmobBannerView::load(const AdmobRequest& request) {
   AdSimulation* s = sim();
@@ -136,7 +154,8 @@ void AdmobBannerView::updatePin() {
   if (AdSimulation* s = sim()) s->pinBanner(shared_from_this(), loaded_ && shown_ && !destroyed_);
 }
 
-// --- interstitial ---------------------------------------------------------------------------------------------
+// --- interstitial
+// ---------------------------------------------------------------------------------------------
 
 AdmobInterstitial::AdmobInterstitial(AdObjectKey, AdSimulation& sim, std::string unit)
     : AdObject(sim, AdNetworkId::Admob, AdFormat::Interstitial, std::move(unit)) {}
@@ -198,7 +217,8 @@ void AdmobInterstitial::destroy() {
   s->dropCover(this);
 }
 
-// --- rewarded ad ----------------------------------------------------------------------------------------------
+// --- rewarded ad
+// ----------------------------------------------------------------------------------------------
 
 AdmobRewardedAd::AdmobRewardedAd(AdObjectKey, AdSimulation& sim, std::string unit)
     : AdObject(sim, AdNetworkId::Admob, AdFormat::Rewarded, std::move(unit)) {}
@@ -244,10 +264,12 @@ void AdmobRewardedAd::show() {
   if (!up) return failToShow("another ad is on screen", "Another full-screen ad is on screen.");
   record("show");
   loaded_ = false;
-  s->later(0, "admob rewarded opening", [me] { me->onAdOpening.raise(*me, {}, "admob rewarded onAdOpening"); });
+  s->later(0, "admob rewarded opening",
+           [me] { me->onAdOpening.raise(*me, {}, "admob rewarded onAdOpening"); });
 }
 
-// --- native ads -----------------------------------------------------------------------------------------------
+// --- native ads
+// -----------------------------------------------------------------------------------------------
 
 AdmobNativeAd::AdmobNativeAd(AdObjectKey, std::string unit)
     : unit_(std::move(unit)),

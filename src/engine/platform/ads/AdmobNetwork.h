@@ -91,7 +91,8 @@ class AdmobNetwork {
   void initialise(const std::string& appId);
   bool initialised() const { return initialised_; }
 
-  std::shared_ptr<AdmobBannerView> createBannerView(std::string unitId, AdmobAdSize size, AdmobAdPosition position);
+  std::shared_ptr<AdmobBannerView> createBannerView(std::string unitId, AdmobAdSize size,
+                                                    AdmobAdPosition position);
   std::shared_ptr<AdmobInterstitial> createInterstitial(std::string unitId);
   std::shared_ptr<AdmobRewardedAd> createRewardedAd(std::string unitId);
   std::shared_ptr<AdmobNativeAdLoader> createNativeAdLoader(std::string unitId);
@@ -104,7 +105,8 @@ class AdmobNetwork {
 // A banner: shown means it appears as soon as it has loaded; hidden keeps it loaded but off the screen.
 class AdmobBannerView : public AdObject {
  public:
-  AdmobBannerView(AdObjectKey, AdSimulation& sim, std::string unit, AdmobAdSize size, AdmobAdPosition position);
+  AdmobBannerView(AdObjectKey, AdSimulation& sim, std::string unit, AdmobAdSize size,
+                  AdmobAdPosition position);
 
   void load(const AdmobRequest& request);
   void show();
@@ -183,7 +185,8 @@ class AdmobRewardedAd : public AdObject {
   uint64_t loadGeneration_ = 0;
 };
 
-// An image of a native ad: the window draws it as a plain coloured rectangle of that size.
+// An image of a native ad. It has no texture file: show it as a plain box of `color` (a UiImage with no
+// texture); `name` tells the images apart.
 struct AdImage {
   std::string name;
   int width = 0;
@@ -208,7 +211,9 @@ class AdmobNativeAd {
   bool registerIconImageObject(SceneObject* object) { return registerPart(Part::Icon, object); }
   bool registerAdChoicesLogoObject(SceneObject* object) { return registerPart(Part::AdChoicesLogo, object); }
   bool registerHeadlineTextObject(SceneObject* object) { return registerPart(Part::Headline, object); }
-  bool registerCallToActionTextObject(SceneObject* object) { return registerPart(Part::CallToAction, object); }
+  bool registerCallToActionTextObject(SceneObject* object) {
+    return registerPart(Part::CallToAction, object);
+  }
   bool registerAdvertiserTextObject(SceneObject* object) { return registerPart(Part::Advertiser, object); }
   // The object registered for a part; null when none is, or it is gone.
   SceneObject* registeredObject(Part part) const;

@@ -63,7 +63,8 @@ AnalyticsResult AnalyticsService::logLevelStart(std::string_view levelName, cons
   return send("level_start", levelName, params);
 }
 
-AnalyticsResult AnalyticsService::logLevelComplete(std::string_view levelName, const AnalyticsParams& params) {
+AnalyticsResult AnalyticsService::logLevelComplete(std::string_view levelName,
+                                                   const AnalyticsParams& params) {
   return send("level_complete", levelName, params);
 }
 
@@ -76,7 +77,8 @@ AnalyticsResult AnalyticsService::send(const char* event, std::string_view level
   std::vector<std::pair<std::string, std::string>> details;
   for (auto& [key, value] : params) {
     line["params"][key] = toJson(value);
-    details.emplace_back(key, line["params"][key].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    details.emplace_back(key,
+                         line["params"][key].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
   line["frame"] = sim_.world().frameCount();
   sim_.record("analytics", event, "", std::string(levelName), std::move(details));

@@ -10,18 +10,24 @@ namespace {
 
 const char* positionName(AudienceBannerPosition p) {
   switch (p) {
-    case AudienceBannerPosition::Custom: return "custom";
-    case AudienceBannerPosition::Top: return "top";
-    case AudienceBannerPosition::Bottom: return "bottom";
+    case AudienceBannerPosition::Custom:
+      return "custom";
+    case AudienceBannerPosition::Top:
+      return "top";
+    case AudienceBannerPosition::Bottom:
+      return "bottom";
   }
   return "?";
 }
 
 BannerAnchor anchorOf(AudienceBannerPosition p) {
   switch (p) {
-    case AudienceBannerPosition::Custom: return BannerAnchor::Custom;
-    case AudienceBannerPosition::Top: return BannerAnchor::Top;
-    case AudienceBannerPosition::Bottom: return BannerAnchor::Bottom;
+    case AudienceBannerPosition::Custom:
+      return BannerAnchor::Custom;
+    case AudienceBannerPosition::Top:
+      return BannerAnchor::Top;
+    case AudienceBannerPosition::Bottom:
+      return BannerAnchor::Bottom;
   }
   return BannerAnchor::Top;
 }
@@ -33,7 +39,8 @@ void fire(const std::function<void()>& callback, const char* what) {
 
 }  // namespace
 
-// --- network --------------------------------------------------------------------------------------------------
+// --- network
+// --------------------------------------------------------------------------------------------------
 
 void AudienceNetwork::initialise() {
   initialised_ = true;
@@ -58,7 +65,8 @@ std::shared_ptr<AudienceRewardedVideo> AudienceNetwork::createRewardedVideo(std:
   return std::make_shared<AudienceRewardedVideo>(AdObjectKey(), sim_, std::move(placementId));
 }
 
-// --- shared part ----------------------------------------------------------------------------------------------
+// --- shared part
+// ----------------------------------------------------------------------------------------------
 
 AudienceAd::AudienceAd(AdSimulation& sim, AdFormat format, std::string placementId)
     : AdObject(sim, AdNetworkId::Audience, format, std::move(placementId)) {}
@@ -75,8 +83,9 @@ bool AudienceAd::ownerGone() const {
 
 void AudienceAd::dispose() {
   // Disposing twice is a normal thing for the game to do (it keeps the reference after disposing).
-  record("dispose", disposed_ ? std::vector<std::pair<std::string, std::string>>{{"result", "already disposed"}}
-                              : std::vector<std::pair<std::string, std::string>>{});
+  record("dispose", disposed_
+                        ? std::vector<std::pair<std::string, std::string>>{{"result", "already disposed"}}
+                        : std::vector<std::pair<std::string, std::string>>{});
   if (disposed_) return;
   disposed_ = true;
   loaded_ = false;
@@ -107,9 +116,11 @@ void AudienceAd::startLoad(std::function<void(AudienceAd&, bool, const std::stri
   });
 }
 
-// --- banner ---------------------------------------------------------------------------------------------------
+// --- banner
+// ---------------------------------------------------------------------------------------------------
 
-AudienceBannerView::AudienceBannerView(AdObjectKey, AdSimulation& sim, std::string placementId, AudienceAdSize)
+AudienceBannerView::AudienceBannerView(AdObjectKey, AdSimulation& sim, std::string placementId,
+                                       AudienceAdSize)
     : AudienceAd(sim, AdFormat::Banner, std::move(placementId)) {}
 
 void AudienceBannerView::load() {
@@ -154,7 +165,8 @@ std::optional<AdBannerState> AudienceBannerView::bannerState() const {
   return AdBannerState{AdNetworkId::Audience, unit(), anchorOf(position_), 0, 50, shown_};
 }
 
-// --- interstitial ---------------------------------------------------------------------------------------------
+// --- interstitial
+// ---------------------------------------------------------------------------------------------
 
 AudienceInterstitial::AudienceInterstitial(AdObjectKey, AdSimulation& sim, std::string placementId)
     : AudienceAd(sim, AdFormat::Interstitial, std::move(placementId)) {}
@@ -205,7 +217,8 @@ void AudienceInterstitial::onDispose() {
   if (AdSimulation* s = sim()) s->dropCover(this);
 }
 
-// --- rewarded video -------------------------------------------------------------------------------------------
+// --- rewarded video
+// -------------------------------------------------------------------------------------------
 
 AudienceRewardedVideo::AudienceRewardedVideo(AdObjectKey, AdSimulation& sim, std::string placementId)
     : AudienceAd(sim, AdFormat::Rewarded, std::move(placementId)) {}

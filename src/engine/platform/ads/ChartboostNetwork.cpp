@@ -50,10 +50,10 @@ void ChartboostNetwork::showInterstitial(const std::string& location) {
     sim_.record("chartboost", "show", "interstitial", location, {{"result", "not cached"}});
     return;
   }
-  bool up = sim_.openCover(AdNetworkId::Chartboost, AdFormat::Interstitial, location, this,
-                           [this, location](bool) {
-                             if (autoCache_) cacheInterstitial(location);
-                           });
+  bool up =
+      sim_.openCover(AdNetworkId::Chartboost, AdFormat::Interstitial, location, this, [this, location](bool) {
+        if (autoCache_) cacheInterstitial(location);
+      });
   if (!up) {
     sim_.record("chartboost", "show", "interstitial", location, {{"result", "another ad is on screen"}});
     return;

@@ -13,26 +13,40 @@ namespace {
 
 const char* positionName(OrvidBannerPosition p) {
   switch (p) {
-    case OrvidBannerPosition::TopLeft: return "top-left";
-    case OrvidBannerPosition::TopCenter: return "top-center";
-    case OrvidBannerPosition::TopRight: return "top-right";
-    case OrvidBannerPosition::BottomLeft: return "bottom-left";
-    case OrvidBannerPosition::BottomCenter: return "bottom-center";
-    case OrvidBannerPosition::BottomRight: return "bottom-right";
-    case OrvidBannerPosition::Center: return "center";
+    case OrvidBannerPosition::TopLeft:
+      return "top-left";
+    case OrvidBannerPosition::TopCenter:
+      return "top-center";
+    case OrvidBannerPosition::TopRight:
+      return "top-right";
+    case OrvidBannerPosition::BottomLeft:
+      return "bottom-left";
+    case OrvidBannerPosition::BottomCenter:
+      return "bottom-center";
+    case OrvidBannerPosition::BottomRight:
+      return "bottom-right";
+    case OrvidBannerPosition::Center:
+      return "center";
   }
   return "?";
 }
 
 BannerAnchor anchorOf(OrvidBannerPosition p) {
   switch (p) {
-    case OrvidBannerPosition::TopLeft: return BannerAnchor::TopLeft;
-    case OrvidBannerPosition::TopCenter: return BannerAnchor::Top;
-    case OrvidBannerPosition::TopRight: return BannerAnchor::TopRight;
-    case OrvidBannerPosition::BottomLeft: return BannerAnchor::BottomLeft;
-    case OrvidBannerPosition::BottomCenter: return BannerAnchor::Bottom;
-    case OrvidBannerPosition::BottomRight: return BannerAnchor::BottomRight;
-    case OrvidBannerPosition::Center: return BannerAnchor::Center;
+    case OrvidBannerPosition::TopLeft:
+      return BannerAnchor::TopLeft;
+    case OrvidBannerPosition::TopCenter:
+      return BannerAnchor::Top;
+    case OrvidBannerPosition::TopRight:
+      return BannerAnchor::TopRight;
+    case OrvidBannerPosition::BottomLeft:
+      return BannerAnchor::BottomLeft;
+    case OrvidBannerPosition::BottomCenter:
+      return BannerAnchor::Bottom;
+    case OrvidBannerPosition::BottomRight:
+      return BannerAnchor::BottomRight;
+    case OrvidBannerPosition::Center:
+      return BannerAnchor::Center;
   }
   return BannerAnchor::Bottom;
 }
@@ -41,9 +55,12 @@ BannerAnchor anchorOf(OrvidBannerPosition p) {
 
 const char* orvidShowResultName(OrvidShowResult result) {
   switch (result) {
-    case OrvidShowResult::Failed: return "Failed";
-    case OrvidShowResult::Skipped: return "Skipped";
-    case OrvidShowResult::Finished: return "Finished";
+    case OrvidShowResult::Failed:
+      return "Failed";
+    case OrvidShowResult::Skipped:
+      return "Skipped";
+    case OrvidShowResult::Finished:
+      return "Finished";
   }
   return "?";
 }
@@ -125,7 +142,8 @@ void OrvidNetwork::show(const std::string& placementId) {
   auto format = formatOf(placementId);
   const char* formatName = format ? adFormatName(*format) : "";
   if (!format || *format == AdFormat::Banner) {
-    sim_.record("orvid", "show", formatName, placementId, {{"result", format ? "a banner" : "no such placement"}});
+    sim_.record("orvid", "show", formatName, placementId,
+                {{"result", format ? "a banner" : "no such placement"}});
     return fail(placementId, format ? str("Placement '", placementId, "' is a banner")
                                     : str("Placement '", placementId, "' does not exist"));
   }
@@ -156,7 +174,9 @@ void OrvidNetwork::setBannerPosition(OrvidBannerPosition position) {
 void OrvidNetwork::showBanner(const std::string& placementId) {
   auto format = formatOf(placementId);
   if (format != AdFormat::Banner || !isReady(placementId)) {
-    const char* why = !format ? "no such placement" : format != AdFormat::Banner ? "not a banner" : "not ready";
+    const char* why = !format                      ? "no such placement"
+                      : format != AdFormat::Banner ? "not a banner"
+                                                   : "not ready";
     sim_.record("orvid", "show", "banner", placementId, {{"result", why}});
     std::string message = str("Banner placement '", placementId, "' is ", why);
     sim_.later(0, "orvid banner error", [this, message] {
@@ -178,7 +198,8 @@ void OrvidNetwork::hideBanner(bool destroy) {
 
 std::optional<AdBannerState> OrvidNetwork::bannerState() const {
   if (!bannerLoaded_) return std::nullopt;
-  return AdBannerState{AdNetworkId::Orvid, bannerPlacement_, anchorOf(bannerPosition_), 320, 50, bannerVisible_};
+  return AdBannerState{AdNetworkId::Orvid, bannerPlacement_, anchorOf(bannerPosition_), 320, 50,
+                       bannerVisible_};
 }
 
 void OrvidNetwork::setMetaData(const OrvidMetaData& metaData) {

@@ -20,7 +20,15 @@ class AdSimulation;
 class Component;
 
 enum class OrvidShowResult { Failed, Skipped, Finished };
-enum class OrvidBannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
+enum class OrvidBannerPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
+  Center
+};
 
 const char* orvidShowResultName(OrvidShowResult result);  // "Failed", "Skipped", "Finished"
 

@@ -31,9 +31,10 @@ void ReviewService::launchReviewFlow(const ReviewInfo& info, LaunchDone done) {
   bool opened = sim_.openReview([done] {
     if (done) done(ReviewError::None);
   });
-  sim_.record("review", "launch", "", "", opened ? std::vector<std::pair<std::string, std::string>>{}
-                                                 : std::vector<std::pair<std::string, std::string>>{
-                                                       {"result", "a review sheet is open already"}});
+  sim_.record("review", "launch", "", "",
+              opened ? std::vector<std::pair<std::string, std::string>>{}
+                     : std::vector<std::pair<std::string, std::string>>{
+                           {"result", "a review sheet is open already"}});
   if (!opened) finish(ReviewError::None);
 }
 
