@@ -2,6 +2,7 @@
 
 #include "engine/core/Describe.h"
 #include "game/DemoClock.h"
+#include "game/GameModules.h"
 #include "state/Constants.h"
 
 namespace game {
@@ -12,10 +13,18 @@ void registerGameTypes() {
   done = true;
   eng::Registrar<Constants>::add("Constants");
   eng::Registrar<DemoClock>::add("DemoClock");
+  registerLevelTypes();
+  registerCityTypes();
+  registerFrontendTypes();
+  registerAdsTypes();
 }
 
 void resetRunState() {
   Constants::resetForNewRun();
+  resetLevelState();
+  resetCityState();
+  resetFrontendState();
+  resetAdsState();
 }
 
 }  // namespace game

@@ -1,0 +1,8 @@
+#include "game/GameModules.h"
+
+namespace game {
+
+void registerAdsTypes() {}
+void resetAdsState() {}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/GameModules.h"
+
+namespace game {
+
+void registerCityTypes() {}
+void resetCityState() {}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/GameModules.h"
+
+namespace game {
+
+void registerLevelTypes() {}
+void resetLevelState() {}
+
+}  // namespace game
