@@ -12,6 +12,9 @@
 // unscaled) or the player closes it (closeCover()); one full-screen ad at a time. While it is up, and while
 // the in-app review sheet is open, coverReason() is non-empty and clicks on game widgets are refused.
 //
+// The networks do not insist on being initialised before they load; the records show whether the game
+// initialised them, and with what.
+//
 // Ad objects the game creates (banner views, interstitials ...) belong to the world that made them:
 // once that world has ended every call on them does nothing and reports "not loaded".
 #include <cstdint>
