@@ -115,9 +115,9 @@ void buildTile(const BuildInput& in, TileJob& job) {
   solid.reset();
   if (chf->spanCount == 0) return;  // nothing walkable here
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
-  if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
-  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("cutting regions");
+  // Layer partitioning: about twice as fast as watershed regions on long, narrow roads, and it does not
+  // leave the thin slivers a monotone partition makes.
+  if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) return fail("cutting regions");
 
   RcPtr<rcContourSet> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
@@ -394,11 +394,18 @@ NavBuildReport NavMesh::build(const NavGeometry& geometry, const NavSettings& re
       freeAll();
       return finish(str("tile ", j.tx, ",", j.ty, " has ", j.polygons, " polygons, more than ", maxPolys));
     }
-    if (dtStatusFailed(mesh_->addTile(j.data, j.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtTileRef added = 0;
+    if (dtStatusFailed(mesh_->addTile(j.data, j.size, DT_TILE_FREE_DATA, 0, &added))) {
       freeAll();
       return finish(str("tile ", j.tx, ",", j.ty, " could not be added"));
     }
     j.data = nullptr;  // owned by the mesh now
+    // The packed tile reserves two bounding-volume nodes per polygon but its tree uses 2n - 1; the spare
+    // node is all zeros, which reads as a leaf for polygon 0 at the tile's corner, so searches near that
+    // corner would come back with a polygon far away. Leave it out of the tree.
+    dtMeshTile* tile = const_cast<dtMeshTile*>(mesh_->getTileByRef(added));
+    if (tile && tile->header->polyCount > 0)
+      tile->header->bvNodeCount = std::min(tile->header->bvNodeCount, tile->header->polyCount * 2 - 1);
     polygons_ += j.polygons;
     ++report.tiles;
   }

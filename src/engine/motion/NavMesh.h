@@ -29,7 +29,7 @@ struct NavSettings {
   float maxSlope = 30.0f;
   float cellSize = 0.5f;    // horizontal resolution; at most half the agent radius (enforced by the build)
   float cellHeight = 0.1f;  // vertical resolution
-  float tileSize = 64.0f;   // world units per tile side
+  float tileSize = 32.0f;   // world units per tile side; tiles with no surface cost nothing
 };
 
 // Walkable triangles in world space. Triangles whose normal points up (counter-clockwise seen from

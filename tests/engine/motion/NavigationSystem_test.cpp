@@ -149,4 +149,22 @@ TEST(NavMesh, BoxTopIsWalkableWhateverItsPoseUnlessTooSteep) {
   }
 }
 
+TEST(NavMesh, SearchAtATileCornerFindsNothingWhenTheRoadIsFarFromIt) {
+  // The first tile's corner is the origin; its only road runs 25 m from it. (A pad far away holds the
+  // origin at x = 0.)
+  eng::NavGeometry geo;
+  glm::mat4 I(1.0f);
+  geo.addBox(I, {28, -0.25f, 50}, {8, 0.5f, 100});
+  geo.addBox(I, {4, -0.25f, 204}, {8, 0.5f, 8});
+  eng::NavSettings settings;
+  settings.tileSize = 32;
+  eng::NavMesh mesh;
+  ASSERT_TRUE(mesh.build(geo, settings).ok);
+  EXPECT_FALSE(mesh.nearestPoint({0, 0, 0}, {5, 4, 5}).has_value());
+  EXPECT_FALSE(mesh.nearestPoint({1, 0, 1}, {5, 4, 5}).has_value());
+  auto onRoad = mesh.nearestPoint({22, 0, 1}, {5, 4, 5});
+  ASSERT_TRUE(onRoad.has_value());
+  EXPECT_NEAR(onRoad->x, 25.0f, 0.6f);
+}
+
 }  // namespace
