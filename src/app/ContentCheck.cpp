@@ -8,6 +8,7 @@
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ads/AdSimConfig.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -80,6 +81,8 @@ std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentD
       if (result.ok()) world.discardStaged(result.roots);
     }
     for (auto& p : world.assets().checkAll()) problems.push_back(p);
+    if (std::filesystem::exists(contentDir / "ads-sim.json"))
+      eng::AdSimConfig::load(contentDir / "ads-sim.json", "ads-sim.json", problems);
     if (scenesChecked) *scenesChecked = scenes;
     if (templatesChecked) *templatesChecked = templates;
   }
