@@ -93,29 +93,136 @@ bool queryAccepts(const btBroadphaseProxy* p, uint32_t mask, int ignoreKey) {
   return ignoreKey < 0 || key != ignoreKey;
 }
 
-// Wheel rays of a vehicle: they see solid colliders only, and never the vehicle's own parts.
-struct WheelRaycaster : btVehicleRaycaster {
-  WheelRaycaster(btDynamicsWorld& world, int ownerKey) : world_(world), ownerKey_(ownerKey) {}
+// The closest hit of a ray, found by our own walk over the broad phase: Bullet's convex ray cast is
+// iterative and misses flat ground made of a large box by centimetres, which makes wheels bounce. Boxes
+// and spheres are hit exactly here; other shapes use Bullet's cast. A ray that starts inside a shape does
+// not hit it.
+struct RayHit {
+  btScalar fraction = 1;
+  btVector3 normal{0, 1, 0};
+  const btCollisionObject* object = nullptr;
+  int part = -1;  // compound child
+};
 
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& f, const btVector3& t, int key) : ClosestRayResultCallback(f, t), key_(key) {}
-      bool needsCollision(btBroadphaseProxy* p) const override {
-        return queryAccepts(p, kStatic | kDynamic | kKinematic, key_);
-      }
-      int key_;
-    };
-    Callback cb(from, to, ownerKey_);
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    // The vehicle only tests the result for null; it treats whatever it hit as fixed ground.
-    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+class RayCaster : public btBroadphaseRayCallback {
+ public:
+  RayCaster(const btVector3& from, const btVector3& to, uint32_t mask, int ignoreKey)
+      : from_(from), to_(to), mask_(mask), ignoreKey_(ignoreKey) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
   }
 
-  btDynamicsWorld& world_;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (hit.fraction == 0) return false;
+    if (!queryAccepts(proxy, mask_, ignoreKey_)) return true;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        testShape(obj, compound->getChildShape(i), obj->getWorldTransform() * compound->getChildTransform(i),
+                  i);
+    } else {
+      testShape(obj, shape, obj->getWorldTransform(), -1);
+    }
+    return true;
+  }
+
+  RayHit hit;
+
+ private:
+  void offer(const btCollisionObject* obj, btScalar fraction, const btVector3& normal, int part) {
+    if (fraction < 0 || fraction >= hit.fraction) return;
+    hit.fraction = fraction;
+    hit.normal = normal;
+    hit.object = obj;
+    hit.part = part;
+  }
+
+  void testShape(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& pose,
+                 int part) {
+    const btVector3 delta = to_ - from_;
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE: {
+        auto* box = static_cast<const btBoxShape*>(shape);
+        btVector3 half = box->getHalfExtentsWithMargin();
+        btVector3 p = pose.invXform(from_);
+        btVector3 d = pose.getBasis().transpose() * delta;
+        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+          if (std::abs(d[i]) < 1e-12f) {
+            if (p[i] < -half[i] || p[i] > half[i]) return;
+            continue;
+          }
+          btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+          if (t1 > t2) std::swap(t1, t2);
+          if (t1 > enter) {
+            enter = t1;
+            axis = i;
+          }
+          leave = std::min(leave, t2);
+        }
+        if (axis < 0 || enter > leave || enter < 0 || enter > 1) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        offer(obj, enter, pose.getBasis() * n, part);
+        return;
+      }
+      case SPHERE_SHAPE_PROXYTYPE: {
+        btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        btVector3 m = from_ - pose.getOrigin();
+        btScalar a = delta.length2(), b = m.dot(delta), c = m.length2() - r * r;
+        if (c < 0 || a == 0) return;  // starts inside
+        btScalar disc = b * b - a * c;
+        if (disc < 0) return;
+        btScalar t = (-b - std::sqrt(disc)) / a;
+        if (t < 0 || t > 1) return;
+        offer(obj, t, (m + delta * t).normalized(), part);
+        return;
+      }
+      default: {
+        btCollisionWorld::ClosestRayResultCallback cb(from_, to_);
+        cb.m_closestHitFraction = hit.fraction;
+        btTransform fromT(btQuaternion::getIdentity(), from_), toT(btQuaternion::getIdentity(), to_);
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, pose, cb);
+        if (cb.hasHit()) offer(obj, cb.m_closestHitFraction, cb.m_hitNormalWorld.normalized(), part);
+        return;
+      }
+    }
+  }
+
+  btVector3 from_, to_;
+  uint32_t mask_;
+  int ignoreKey_;
+};
+
+RayHit castClosestRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, uint32_t mask,
+                      int ignoreKey) {
+  RayCaster caster(from, to, mask, ignoreKey);
+  world.getBroadphase()->rayTest(from, to, caster);
+  return caster.hit;
+}
+
+// Wheel rays of a vehicle: they see solid colliders only, and never the vehicle's own parts.
+struct WheelRaycaster : btVehicleRaycaster {
+  WheelRaycaster(btCollisionWorld& world, int ownerKey) : world_(world), ownerKey_(ownerKey) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    RayHit hit = castClosestRay(world_, from, to, kStatic | kDynamic | kKinematic, ownerKey_);
+    if (!hit.object) return nullptr;
+    result.m_hitPointInWorld = from.lerp(to, hit.fraction);
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    // The vehicle only tests the result for null; it treats whatever it hit as fixed ground.
+    return const_cast<btCollisionObject*>(hit.object);
+  }
+
+  btCollisionWorld& world_;
   int ownerKey_;
 };
 
@@ -172,8 +279,10 @@ struct VehicleRec {
   int body = -1;
   bool reportedNoBody = false;
   std::unique_ptr<WheelRaycaster> raycaster;
+  // Not an action of the dynamics world: its wheel forces are applied before each step, so that the
+  // chassis' velocity after the step is the one it moved with (a car at rest reads 0 km/h).
   std::unique_ptr<btRaycastVehicle> vehicle;
-  bool inWorld = false;
+  bool driving = false;             // the chassis is dynamic
   std::vector<glm::quat> wheelRel;  // wheel objects' rotations relative to the car when built
   std::vector<float> spin;          // radians each wheel has rolled
   std::vector<VehicleController::WheelDrive> drive;
@@ -256,7 +365,6 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> scratch;
   std::vector<Event> events;
   uint64_t querySyncFrame = ~0ull;
-  bool stepping = false;
 
   // --- looking things up
   Collider* colliderAt(int slot) const {
@@ -330,8 +438,6 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::Impl::~Impl() {
   // The world tears scenes down before its systems, so normally nothing is left; remove what is, so
   // that Bullet never sees an object that has been deleted.
-  for (auto& v : vehicles)
-    if (v.vehicle && v.inWorld) dynamics.removeAction(v.vehicle.get());
   for (auto& b : bodies)
     if (b.body && b.inWorld) dynamics.removeRigidBody(b.body.get());
   for (auto& c : colliders)
@@ -707,14 +813,8 @@ void PhysicsWorld::Impl::setKinematicState(int slot, bool on) {
   if (b.vehicle >= 0 && wasKinematic != on) {
     VehicleRec& v = vehicles[b.vehicle];
     if (v.vehicle) {
-      if (on && v.inWorld) {
-        dynamics.removeAction(v.vehicle.get());
-        v.inWorld = false;
-      } else if (!on && !v.inWorld) {
-        v.vehicle->resetSuspension();
-        dynamics.addAction(v.vehicle.get());
-        v.inWorld = true;
-      }
+      if (!on && !v.driving) v.vehicle->resetSuspension();
+      v.driving = !on;
     }
   }
 }
@@ -785,16 +885,12 @@ void PhysicsWorld::Impl::buildVehicle(int slot) {
     v.wheelRel.push_back(o ? glm::normalize(inv * o->transform().rotation()) : glm::quat(1, 0, 0, 0));
   }
   v.spin.assign(vc->wheelPositions.size(), 0.0f);
-  if (!b.kinematic) {
-    dynamics.addAction(v.vehicle.get());
-    v.inWorld = true;
-  }
+  v.driving = !b.kinematic;
   b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::Impl::dropVehicle(VehicleRec& v) {
-  if (v.vehicle && v.inWorld) dynamics.removeAction(v.vehicle.get());
-  v.inWorld = false;
+  v.driving = false;
   v.vehicle.reset();
   v.raycaster.reset();
   bodiesDirty = true;  // builds it again in this structure pass or the next
@@ -894,7 +990,7 @@ void PhysicsWorld::Impl::writeBack(float dt) {
   // Wheel objects follow their wheels.
   for (int s = 0; s < static_cast<int>(vehicles.size()); ++s) {
     VehicleRec& v = vehicles[s];
-    if (!v.reg || !v.vehicle || !v.inWorld) continue;
+    if (!v.reg || !v.vehicle || !v.driving) continue;
     VehicleController* vc = vehicleAt(s);
     if (!vc) continue;
     const btTransform& chassis = bodies[v.body].body->getWorldTransform();
@@ -1111,7 +1207,7 @@ void PhysicsWorld::fixedStep(float dt) {
     if (b.reg && b.body) b.velocityBefore = gl(b.body->getLinearVelocity());
   for (int s = 0; s < static_cast<int>(m.vehicles.size()); ++s) {
     VehicleRec& v = m.vehicles[s];
-    if (!v.reg || !v.vehicle || !v.inWorld) continue;
+    if (!v.reg || !v.vehicle || !v.driving) continue;
     VehicleController* vc = m.vehicleAt(s);
     if (!vc) continue;
     btRigidBody& chassis = *m.bodies[v.body].body;
@@ -1122,16 +1218,15 @@ void PhysicsWorld::fixedStep(float dt) {
     int wheels = std::min(v.vehicle->getNumWheels(), static_cast<int>(v.drive.size()));
     for (int i = 0; i < wheels; ++i) {
       const auto& d = v.drive[i];
-      // The wheel model drives along -z of its axle frame and steers positive to the left.
       v.vehicle->applyEngineForce(std::isfinite(d.engineForce) ? d.engineForce : 0.0f, i);
+      // The wheel model takes the brake as an impulse per step.
       v.vehicle->setBrake(std::isfinite(d.brakeForce) ? std::max(0.0f, d.brakeForce) * dt : 0.0f, i);
-      v.vehicle->setSteeringValue(std::isfinite(d.steer) ? -glm::radians(d.steer) : 0.0f, i);
+      v.vehicle->setSteeringValue(std::isfinite(d.steer) ? glm::radians(d.steer) : 0.0f, i);
     }
+    v.vehicle->updateVehicle(dt);
   }
 
-  m.stepping = true;
   m.dynamics.stepSimulation(dt, 0, dt);
-  m.stepping = false;
 
   for (auto& b : m.bodies)
     if (b.reg && b.body && b.kinematic) b.velocityBefore = gl(b.body->getLinearVelocity());
@@ -1153,28 +1248,15 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   m.prepareForQuery();
   glm::vec3 dir = direction / len;
   btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
-  struct Callback : btCollisionWorld::ClosestRayResultCallback {
-    Callback(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return queryAccepts(p, mask, ignoreKey); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    uint32_t mask = kQuerySolids;
-    int ignoreKey = -1;
-    int part = -1;
-  };
-  Callback cb(from, to);
-  cb.mask = filter.mask;
-  cb.ignoreKey = filter.ignoreBody ? filter.ignoreBody->slot_ : -1;
-  m.dynamics.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  int slot = m.colliderOf(cb.m_collisionObject, cb.part);
+  RayHit h =
+      castClosestRay(m.dynamics, from, to, filter.mask, filter.ignoreBody ? filter.ignoreBody->slot_ : -1);
+  if (!h.object) return false;
+  int slot = m.colliderOf(h.object, h.part);
   Collider* c = slot >= 0 ? m.colliderAt(slot) : nullptr;
   if (!c) return false;
-  hit.point = gl(cb.m_hitPointWorld);
-  hit.normal = glm::normalize(gl(cb.m_hitNormalWorld));
-  hit.distance = cb.m_closestHitFraction * maxDistance;
+  hit.point = gl(from.lerp(to, h.fraction));
+  hit.normal = glm::normalize(gl(h.normal));
+  hit.distance = h.fraction * maxDistance;
   hit.collider = c;
   hit.rigidBody = m.ownerOf(slot);
   return true;

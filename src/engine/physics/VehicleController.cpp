@@ -16,7 +16,8 @@ namespace {
 constexpr float kNearlyStopped = 0.6f;
 // Engine force fades out over the last few km/h below the top speed instead of cutting off.
 constexpr float kTopSpeedFade = 4.0f;
-// Share of the brake force that holds a car standing with no pedal pressed.
+// Share of the brake force that holds a car standing with no pedal pressed, or brings it back under its
+// top speed.
 constexpr float kHoldBrake = 0.3f;
 
 float clamp01(float v) {
@@ -95,12 +96,16 @@ void VehicleController::computeDrive(float dt, float forwardSpeed, float speed,
   } else if (throttle > 0.0f) {
     if (forwardSpeed < -kNearlyStopped) {
       brake = brakeForce * throttle;
+    } else if (forwardKmh > topSpeed + 1.0f) {
+      brake = brakeForce * kHoldBrake;  // over the limit: it was lowered, or the road runs downhill
     } else {
       drive = engineForce * throttle * std::clamp((topSpeed - forwardKmh) / kTopSpeedFade, 0.0f, 1.0f);
     }
   } else if (reverse > 0.0f) {
     if (forwardSpeed > kNearlyStopped) {
       brake = brakeForce * reverse;
+    } else if (-forwardKmh > reverseTopSpeed + 1.0f) {
+      brake = brakeForce * kHoldBrake;
     } else {
       drive = -engineForce * reverse * std::clamp((reverseTopSpeed + forwardKmh) / kTopSpeedFade, 0.0f, 1.0f);
     }

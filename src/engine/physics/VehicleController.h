@@ -39,7 +39,7 @@ class VehicleController : public Component {
   float suspensionStiffness = 25.0f;   // spring rate per kg of car (N/m per kg)
   float suspensionDamping = 2.5f;      // damping per kg while compressing (N s/m per kg)
   float suspensionRelaxation = 3.5f;   // damping per kg while extending
-  float frictionSlip = 1.5f;           // tyre grip: the largest wheel force as a multiple of its load
+  float frictionSlip = 1.1f;           // tyre grip: the largest wheel force as a multiple of its load
   float rollInfluence = 0.1f;          // 0: side forces do not roll the car; 1: fully
   float centerOfMassHeight = 0.45f;    // m above the bottom of the wheels
   DriveWheels driveWheels = DriveWheels::Front;
@@ -48,11 +48,11 @@ class VehicleController : public Component {
   float engineForce = 5000.0f;        // N, shared by the driven wheels
   float brakeForce = 10000.0f;        // N, shared by all wheels
   float handBrakeForce = 8000.0f;     // N, shared by the rear wheels
-  float rollingResistance = 150.0f;   // N while coasting
+  float rollingResistance = 400.0f;   // N while coasting (engine braking)
   float topSpeed = 120.0f;            // km/h
   float reverseTopSpeed = 25.0f;      // km/h
   float maxSteerAngle = 35.0f;        // degrees, at a standstill
-  float steerAngleAtTopSpeed = 6.0f;  // degrees, at topSpeed (linear in between)
+  float steerAngleAtTopSpeed = 5.0f;  // degrees, at topSpeed (linear in between)
   float steerSpeed = 150.0f;          // degrees per second the front wheels turn
 
   static void describe(Type<VehicleController>& t);
