@@ -1,9 +1,9 @@
 #pragma once
 // NavigationSurface: marks its object as ground that navigation agents may drive on. The walkable shape
 // is, in order of preference: its own box (`size` non-zero, `center` and `size` in the object's space),
-// else the object's BoxCollider, else its MeshCollider. Of a box, the upward faces are walkable; of a
-// mesh, every triangle that is not too steep. The navigation mesh is built from all enabled surfaces of
-// active objects when a scene goes live.
+// else the object's solid BoxCollider, else its solid MeshCollider. Of a box, the upward faces are
+// walkable; of a mesh, every triangle that is not too steep, from whichever side it faces. The navigation
+// mesh is built from all enabled surfaces of active objects when a scene goes live.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -24,8 +24,7 @@ class NavigationSurface : public Component {
   static void describe(Type<NavigationSurface>& t);
 
   // Appends the walkable triangles in world space. Returns an empty string, or what is wrong with the
-  // shape (no shape at all, a collider field that cannot be read, an index out of range); nothing is
-  // appended then.
+  // shape (no shape at all, a faulty mesh); nothing is appended then.
   std::string collect(NavGeometry& out) const;
 };
 

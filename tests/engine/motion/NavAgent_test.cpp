@@ -7,6 +7,7 @@
 #include "engine/core/Describe.h"
 #include "engine/motion/NavFixture.h"
 #include "engine/motion/NavigationSystem.h"
+#include "engine/physics/Collider.h"
 #include "support/TestWorld.h"
 
 using navtest::agentObject;
@@ -248,34 +249,43 @@ TEST(NavAgent, StoppingDistanceAndAutoBrakingShapeTheArrival) {
   }
 }
 
-// Like the city's free-driving cars: a circuit of destinations, the next one taken when the car comes
-// within a few metres of the current (the size of a destination volume), without ever stopping there.
+// Like the city's free-driving cars: a circuit of destination volumes; entering any of them sends the car
+// on to the next point of the circuit. The car's kinematic body follows its transform, so it is the
+// physics that notices the car driving into a volume.
 class CircuitDriver : public eng::Component {
  public:
   static void describe(eng::Type<CircuitDriver>&) {}
-  void start() override { agent()->setDestination(points[0]); }
-  void update() override {
-    glm::vec3 p = transform().position();
-    if (flatDistance(p, points[next]) < 3.0f) {
-      ++reached;
-      next = (next + 1) % 4;
-      agent()->setDestination(points[next]);
-    }
+  void start() override { getComponent<eng::NavAgent>()->setDestination(points[next]); }
+  void onTriggerEnter(eng::Collider& other) override {
+    if (!other.object().compareTag("navdest")) return;
+    entered.push_back(other.object().name());
+    next = (next + 1) % 4;
+    getComponent<eng::NavAgent>()->setDestination(points[next]);
   }
-  eng::NavAgent* agent() { return getComponent<eng::NavAgent>(); }
   glm::vec3 points[4] = {kSouthEast, kNorthEast, kNorthWest, kSouthWest};
   int next = 0;
-  int reached = 0;
+  std::vector<std::string> entered;
 };
 
-TEST(NavAgent, DrivesACircuitOfDestinationsWithoutEnd) {
+std::string volume(const char* name, glm::vec3 at) {
+  return R"({"name": ")" + std::string(name) + R"(", "tag": "navdest", "position": [)" +
+         std::to_string(at.x) + ", 0, " + std::to_string(at.z) +
+         R"(], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 4, 6], "center": [0, 2, 0]}]})";
+}
+
+TEST(NavAgent, DrivesACircuitThroughItsDestinationVolumes) {
   eng::Registrar<CircuitDriver>::add("CircuitDriver");
   test::TestWorld w;
-  w.load(roadRing(R"({"name": "Car", "position": [-30, 0, -30],
-                      "components": [{"type": "NavAgent"}, {"type": "CircuitDriver"}]})"));
+  w.load(roadRing(volume("SE", kSouthEast) + ", " + volume("NE", kNorthEast) + ", " +
+                  volume("NW", kNorthWest) + ", " + volume("SW", kSouthWest) + R"(,
+      {"name": "Car", "position": [-10, 0, -30], "components": [
+        {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [2, 1.5, 4], "center": [0, 0.75, 0]},
+        {"type": "NavAgent"}, {"type": "CircuitDriver"}]})"));
   auto& driver = w.get<CircuitDriver>("/Car");
-  // Two laps of 4 x 60 m at 5 m/s take a little under 100 s.
-  ASSERT_TRUE(w.stepUntil([&] { return driver.reached >= 8; }, 110.0)) << driver.reached;
+  // Two laps of 4 x 60 m at 5 m/s (less the corners cut) take a little under 100 s.
+  ASSERT_TRUE(w.stepUntil([&] { return driver.entered.size() >= 9; }, 110.0)) << driver.entered.size();
+  std::vector<std::string> lap = {"SE", "NE", "NW", "SW"};
+  for (size_t i = 0; i < driver.entered.size(); ++i) EXPECT_EQ(driver.entered[i], lap[i % 4]) << i;
   EXPECT_TRUE(w.errors().empty());
 }
 

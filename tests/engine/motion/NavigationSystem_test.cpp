@@ -102,6 +102,38 @@ TEST(NavigationSystem, SurfaceWithoutAShapeIsReportedAndLeftOut) {
   EXPECT_NE(w.errors()[0].find("scenes/Test.json: /Blank: NavigationSurface: no size"), std::string::npos);
 }
 
+TEST(NavigationSystem, SurfacesTakeTheirShapeFromSolidColliders) {
+  struct Case {
+    const char* what;
+    const char* components;
+    bool walkable;
+  };
+  const Case cases[] = {
+      {"box collider", R"({"type": "BoxCollider", "size": [8, 0.5, 40], "center": [0, -0.25, 0]})", true},
+      {"mesh collider plane", R"({"type": "MeshCollider", "plane": [8, 40]})", true},
+      {"mesh collider triangles, facing down",
+       R"({"type": "MeshCollider", "vertices": [[-4, 0, -20], [4, 0, -20], [4, 0, 20], [-4, 0, 20]],
+           "triangles": [0, 1, 2, 0, 2, 3]})",
+       true},
+      {"trigger box only", R"({"type": "BoxCollider", "isTrigger": true, "size": [8, 0.5, 40]})", false},
+  };
+  for (const Case& c : cases) {
+    test::TestWorld w;
+    // Rotated a quarter turn and raised: the shape is taken in world space.
+    w.load(std::string(R"({"objects": [{"name": "Road", "position": [100, 2, 0], "rotation": [0, 90, 0],
+        "components": [{"type": "NavigationSurface"}, )") +
+           c.components + "]}]}");
+    auto p = nav(w).nearestPoint({110, 2, 0});
+    EXPECT_EQ(p.has_value(), c.walkable) << c.what;
+    if (p) {
+      EXPECT_NEAR(p->y, 2.0f, 0.2f) << c.what;
+      EXPECT_FALSE(nav(w).nearestPoint({100, 2, 12}).has_value()) << c.what << ": the road runs along x";
+    } else {
+      EXPECT_EQ(w.countLogged("/Road: NavigationSurface: no size and no solid"), 1) << c.what;
+    }
+  }
+}
+
 TEST(NavigationSystem, DisabledAndInactiveSurfacesAreNotWalkableAndRebuildTakesUpChanges) {
   test::TestWorld w;
   w.load(roadRing(R"({"name": "Spur", "active": false, "position": [30, -0.25, 60],
