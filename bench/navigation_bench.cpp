@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/motion/NavAgent.h"
+#include "engine/motion/NavMesh.h"
+#include "engine/motion/NavigationSurface.h"
 #include "engine/motion/NavigationSystem.h"
 #include "support/TestWorld.h"
 
@@ -39,12 +41,15 @@ std::string roadGrid(float size, float spacing, float width, const std::string& 
 void BM_BuildRoadGrid(benchmark::State& state) {
   test::TestWorld w;
   w.load(roadGrid(2000.0f, 100.0f, 10.0f));
-  auto& nav = w->system<eng::NavigationSystem>();
-  for (auto _ : state) benchmark::DoNotOptimize(nav.rebuild());
-  const auto& r = nav.lastBuild();
+  // The same surfaces again would keep the scene's mesh: build a mesh of our own from them each time.
+  eng::NavGeometry geometry;
+  for (auto* s : w->findAll<eng::NavigationSurface>()) s->collect(geometry);
+  eng::NavMesh mesh;
+  eng::NavBuildReport r;
+  for (auto _ : state) benchmark::DoNotOptimize(r = mesh.build(geometry, {}));
   state.counters["tiles"] = r.tiles;
   state.counters["polygons"] = r.polygons;
-  state.counters["islands"] = nav.islandCount();
+  state.counters["islands"] = mesh.islandCount();
 }
 BENCHMARK(BM_BuildRoadGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

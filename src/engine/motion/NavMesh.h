@@ -30,6 +30,8 @@ struct NavSettings {
   float cellSize = 0.5f;    // horizontal resolution; at most half the agent radius (enforced by the build)
   float cellHeight = 0.1f;  // vertical resolution
   float tileSize = 32.0f;   // world units per tile side; tiles with no surface cost nothing
+
+  bool operator==(const NavSettings&) const = default;
 };
 
 // Walkable triangles in world space. Triangles whose normal points up (counter-clockwise seen from
@@ -44,6 +46,7 @@ struct NavGeometry {
   void addUpwardTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);
   size_t triangleCount() const { return triangles.size() / 3; }
   bool empty() const { return triangles.empty(); }
+  bool operator==(const NavGeometry&) const = default;
 };
 
 struct NavBuildReport {
@@ -53,6 +56,7 @@ struct NavBuildReport {
   int tiles = 0;
   int polygons = 0;
   float cellSize = 0.0f;  // the cell size actually used
+  bool kept = false;      // the surfaces had not changed: the previous mesh was kept
 };
 
 // A route over the mesh: the corners to drive through, start and end included.

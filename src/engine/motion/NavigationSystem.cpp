@@ -154,10 +154,19 @@ const NavBuildReport& NavigationSystem::rebuild() {
     ++surfaces;
   }
 
+  NavSettings settings = readSceneSettings();
+  if (hasMesh() && report_.ok && geometry == builtGeometry_ && settings == requestedSettings_) {
+    report_.kept = true;
+    report_.milliseconds = 0.0;
+    return report_;
+  }
+
   for (auto& r : agents_)
     if (NavAgent* a = r.get()) a->crowdIndex_ = -1;
   crowd_.reset();
-  report_ = mesh_.build(geometry, readSceneSettings());
+  report_ = mesh_.build(geometry, settings);
+  builtGeometry_ = std::move(geometry);
+  requestedSettings_ = settings;
   if (!report_.ok) {
     Log::error(str(label, ": the navigation mesh was not built: ", report_.problem));
   } else if (surfaces > 0) {
@@ -321,8 +330,8 @@ void NavigationSystem::resetDestination(NavAgent& agent) {
 
 // --- the frame -------------------------------------------------------------------------------------------
 
-void NavigationSystem::pushParameters(NavAgent& agent, bool force) {
-  if (!force && agent.speed == agent.pushedSpeed_ && agent.acceleration == agent.pushedAcceleration_ &&
+void NavigationSystem::pushParameters(NavAgent& agent) {
+  if (agent.speed == agent.pushedSpeed_ && agent.acceleration == agent.pushedAcceleration_ &&
       agent.radius == agent.pushedRadius_)
     return;
   dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(agent.crowdIndex_);
@@ -388,7 +397,7 @@ void NavigationSystem::advance(float dt) {
       place(*a);
       if (a->crowdIndex_ < 0) continue;
     }
-    pushParameters(*a, false);
+    pushParameters(*a);
     if (!a->autoBraking) steerWithoutBraking(*a, dt);
   }
   if (!crowd_) return;

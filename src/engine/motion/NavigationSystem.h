@@ -33,7 +33,8 @@ class NavigationSystem final : public System {
   void sceneLoaded() override;
 
   // Builds the mesh again from the surfaces now live (after objects were created or moved) and puts
-  // every agent back on it, keeping its destination.
+  // every agent back on it, keeping its destination. When the surfaces and settings are exactly those of
+  // the current mesh (a level loaded again), the mesh and the agents are left as they are.
   const NavBuildReport& rebuild();
   const NavBuildReport& lastBuild() const { return report_; }
   bool hasMesh() const { return !mesh_.empty(); }
@@ -62,7 +63,7 @@ class NavigationSystem final : public System {
   void removeFromCrowd(NavAgent& agent);
   void applyDestination(NavAgent& agent);
   void resetDestination(NavAgent& agent);
-  void pushParameters(NavAgent& agent, bool force);
+  void pushParameters(NavAgent& agent);
   void makeCrowd(int capacity);
   void follow(NavAgent& agent, float dt);
   void checkArrival(NavAgent& agent);
@@ -75,6 +76,8 @@ class NavigationSystem final : public System {
   World& world_;
   NavMesh mesh_;
   NavBuildReport report_;
+  NavGeometry builtGeometry_;      // what the current mesh was built from
+  NavSettings requestedSettings_;  // and with (before the build's own adjustments)
   std::unique_ptr<Crowd> crowd_;
   std::vector<Ref<NavAgent>> agents_;  // started and enabled, on the mesh or waiting to get on it
 };

@@ -174,6 +174,23 @@ TEST(NavAgent, LeavesTheCrowdWhenDisabledOrDestroyedAndRejoinsWhenEnabled) {
   EXPECT_EQ(nav.agentCount(), 1);
 }
 
+TEST(NavAgent, KeepsDrivingWhenTheMeshIsRebuilt) {
+  test::TestWorld w;
+  w.load(roadRing(agentObject("Car", kSouthWest) + ", " + agentObject("Waiting", {0, 0, 0}) +
+                  R"(, {"name": "Spur", "active": false, "position": [30, -0.25, 60],
+                        "components": [{"type": "NavigationSurface", "size": [8, 0.5, 52]}]})"));
+  auto& car = w.get<eng::NavAgent>("/Car");
+  car.setDestination(kNorthEast);
+  w.seconds(5);
+  glm::vec3 before = at(w, "/Car");
+  w.object("/Spur").setActive(true);
+  ASSERT_FALSE(w->system<eng::NavigationSystem>().rebuild().kept);
+  EXPECT_TRUE(car.isOnNavMesh());
+  EXPECT_LT(flatDistance(at(w, "/Car"), before), 0.01f);
+  EXPECT_TRUE(w.stepUntil([&] { return car.hasArrived(); }, 40.0));
+  EXPECT_FALSE(w.get<eng::NavAgent>("/Waiting").isOnNavMesh());
+}
+
 TEST(NavAgent, PlacedOffTheRoadItSnapsOnOrStaysPutWithOneWarning) {
   struct Case {
     const char* where;

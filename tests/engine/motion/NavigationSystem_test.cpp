@@ -148,6 +148,18 @@ TEST(NavigationSystem, DisabledAndInactiveSurfacesAreNotWalkableAndRebuildTakesU
   EXPECT_TRUE(nav(w).nearestPoint({30, 0, 70}).has_value());
 }
 
+TEST(NavigationSystem, LoadingTheSameRoadsAgainKeepsTheMesh) {
+  test::TestWorld w;
+  w.load(roadRing());
+  EXPECT_FALSE(nav(w).lastBuild().kept);
+  w.load(roadRing());
+  EXPECT_TRUE(nav(w).lastBuild().kept);
+  EXPECT_TRUE(nav(w).isConnected());
+  w.load(roadRing("", R"({"agentRadius": 1.5})"));  // other settings: built anew
+  EXPECT_FALSE(nav(w).lastBuild().kept);
+  EXPECT_FLOAT_EQ(nav(w).settings().agentRadius, 1.5f);
+}
+
 TEST(NavigationSystem, SceneWithoutSurfacesHasNoMeshAndQueriesFindNothing) {
   test::TestWorld w;
   w.load(R"({"objects": [{"name": "Nothing"}]})");
