@@ -43,7 +43,6 @@ void NavAgent::onDestroy() {
 void NavAgent::setDestination(glm::vec3 target) {
   destination_ = target;
   hasDestination_ = true;
-  destinationDirty_ = true;
   arrived_ = false;
   coasting_ = false;
   if (crowdIndex_ >= 0)
@@ -52,7 +51,6 @@ void NavAgent::setDestination(glm::vec3 target) {
 
 void NavAgent::resetDestination() {
   hasDestination_ = false;
-  destinationDirty_ = false;
   arrived_ = false;
   coasting_ = false;
   if (crowdIndex_ >= 0)

@@ -66,7 +66,6 @@ class NavAgent : public Component {
   bool attached_ = false;        // listed by the system (started and enabled)
   glm::vec3 destination_{0.0f};  // as asked; the crowd holds the point snapped onto the mesh
   bool hasDestination_ = false;
-  bool destinationDirty_ = false;  // to be handed to the crowd
   bool arrived_ = false;
   bool coasting_ = false;        // without auto braking: the last straight stretch at full speed
   glm::vec3 snapped_{0.0f};      // the destination on the mesh

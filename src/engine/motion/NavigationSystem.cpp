@@ -184,7 +184,6 @@ const NavBuildReport& NavigationSystem::rebuild() {
   for (size_t i = 0; i < agents_.size(); ++i)
     if (NavAgent* a = agents_[i].get()) {
       a->failedVersion_ = 0;
-      if (a->hasDestination_) a->destinationDirty_ = true;
       place(*a);
     }
   return report_;
@@ -268,9 +267,12 @@ bool NavigationSystem::place(NavAgent& agent) {
   params.maxSpeed = agent.speed;
   params.collisionQueryRange = agent.radius * 12.0f;
   params.pathOptimizationRange = agent.radius * 30.0f;
-  params.separationWeight = 2.0f;
+  // No separation: it pushes away from every agent within the query range, and near a destination that
+  // push cancels the ever slower approach, so a car among standing cars would stop short for good.
+  // Avoidance alone keeps cars apart.
+  params.separationWeight = 0.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                       DT_CROWD_OBSTACLE_AVOIDANCE;
   params.obstacleAvoidanceType = 0;
   params.queryFilterType = 0;
   int idx = crowd_->crowd->addAgent(&snapped.x, &params);
@@ -281,10 +283,7 @@ bool NavigationSystem::place(NavAgent& agent) {
     makeCrowd(crowd_->capacity * 2);
     if (!crowd_) return refuse("the crowd could not grow");
     for (auto& r : agents_)
-      if (NavAgent* a = r.get(); a && a != &agent && a->attached_) {
-        if (a->hasDestination_ && !a->arrived_) a->destinationDirty_ = true;
-        place(*a);
-      }
+      if (NavAgent* a = r.get(); a && a != &agent && a->attached_) place(*a);
     idx = crowd_->crowd->addAgent(&snapped.x, &params);
     if (idx < 0) return refuse("the crowd is full");
   }
@@ -297,7 +296,8 @@ bool NavigationSystem::place(NavAgent& agent) {
   t.setPosition(v3(ag->npos) + glm::vec3(0.0f, agent.heightAboveMesh, 0.0f));
   agent.writtenVersion_ = t.version();
   agent.writtenPosition_ = t.position();
-  if (agent.hasDestination_ && (agent.destinationDirty_ || !agent.arrived_)) applyDestination(agent);
+  // An agent that had arrived stays arrived; one under way (or not yet on the mesh) sets off again.
+  if (agent.hasDestination_ && !agent.arrived_) applyDestination(agent);
   return true;
 }
 
@@ -305,7 +305,6 @@ bool NavigationSystem::place(NavAgent& agent) {
 
 void NavigationSystem::applyDestination(NavAgent& agent) {
   if (agent.crowdIndex_ < 0 || !crowd_) return;
-  agent.destinationDirty_ = false;
   agent.arrived_ = false;
   agent.coasting_ = false;
   dtQueryFilter filter;

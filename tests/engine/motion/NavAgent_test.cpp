@@ -191,6 +191,31 @@ TEST(NavAgent, KeepsDrivingWhenTheMeshIsRebuilt) {
   EXPECT_FALSE(w.get<eng::NavAgent>("/Waiting").isOnNavMesh());
 }
 
+TEST(NavAgent, AgentsCreatedLaterBeyondTheCrowdsRoomAllJoin) {
+  test::TestWorld w;
+  w.load(roadRing(agentObject("Car", kSouthWest) + R"(, {"name": "Lot", "position": [300, -0.25, 0],
+      "components": [{"type": "NavigationSurface", "size": [60, 0.5, 60]}]})"));
+  auto& car = w.get<eng::NavAgent>("/Car");
+  car.setDestination(kSouthEast);
+  w.seconds(2);
+  // Far more than the crowd was first made for (one agent in the scene).
+  std::vector<eng::NavAgent*> parked;
+  for (int i = 0; i < 100; ++i) {
+    eng::SceneObject& o = w->createObject("Parked" + std::to_string(i));
+    o.transform().setPosition(
+        {276.0f + static_cast<float>(i % 10) * 5.0f, 0, -24.0f + static_cast<float>(i / 10) * 5.0f});
+    parked.push_back(&o.addComponent<eng::NavAgent>());
+  }
+  parked.back()->setDestination({327, 0, -27});  // down the free strip along the lot's edge
+  w.frames(1);
+  EXPECT_EQ(w->system<eng::NavigationSystem>().agentCount(), 101);
+  for (auto* p : parked) EXPECT_TRUE(p->isOnNavMesh()) << p->object().name();
+  // The car drove on from where it was; the last of the parked ones drives off past the others, close
+  // to them all the way, and still reaches its destination.
+  EXPECT_TRUE(w.stepUntil([&] { return car.hasArrived() && parked.back()->hasArrived(); }, 30.0));
+  EXPECT_LT(flatDistance(at(w, "/Car"), kSouthEast), 0.2f);
+}
+
 TEST(NavAgent, PlacedOffTheRoadItSnapsOnOrStaysPutWithOneWarning) {
   struct Case {
     const char* where;
