@@ -13,6 +13,10 @@
 //
 // Shape fields are read (with the object's scale) when the collider is enabled; to change a shape later,
 // disable and enable the collider.
+//
+// Trigger volumes are tested once per physics step, with no sweep: keep them thicker than the fastest
+// car moves in a step (about 0.6 m at 120 km/h). A trigger volume under a rigid body that touches the
+// ground or a building is a pair tested every step; keep moving volumes clear of the road surface.
 #include <cstdint>
 
 #include <glm/glm.hpp>

@@ -271,6 +271,7 @@ struct BodyRec {
   uint64_t version = 0;
   glm::vec3 velocityBefore{0.0f};  // at the start of the current step, for collision events
   int vehicle = -1;
+  bool reportedMass = false;
 };
 
 struct VehicleRec {
@@ -744,11 +745,11 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
 void PhysicsWorld::Impl::configureBody(BodyRec& b, RigidBody& rb) {
   btRigidBody& body = *b.body;
   float mass = rb.mass;
-  if (!(mass > 0.0f) || !std::isfinite(mass)) {
-    if (b.mass != mass)
-      Log::error(str("RigidBody on ", rb.object().path(), ": mass: ", mass, " is not above 0; using 1"));
-    mass = 1.0f;
-  }
+  bool badMass = !(mass > 0.0f) || !std::isfinite(mass);
+  if (badMass && !b.reportedMass)
+    Log::error(str("RigidBody on ", rb.object().path(), ": mass: ", mass, " is not above 0; using 1"));
+  b.reportedMass = badMass;
+  if (badMass) mass = 1.0f;
   b.mass = rb.mass;
   b.kinematic = rb.isKinematic;
   b.gravity = rb.useGravity;

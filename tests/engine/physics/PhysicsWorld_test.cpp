@@ -409,8 +409,10 @@ TEST_F(PhysicsWorldTest, BadShapesAreReportedAndTakeNoPart) {
   w.load(R"({"objects": [
     {"name": "Road", "components": [{"type": "MeshCollider", "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 3]}]},
     {"name": "Cart", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "MeshCollider", "plane": [2, 2]}]},
-    {"name": "Post", "components": [{"type": "CapsuleCollider", "direction": 5}]}]})");
+    {"name": "Post", "components": [{"type": "CapsuleCollider", "direction": 5}]},
+    {"name": "Feather", "components": [{"type": "RigidBody", "mass": 0}]}]})");
   w.frames(2);
+  EXPECT_EQ(w.countLogged("RigidBody on /Feather: mass: 0 is not above 0; using 1"), 1);
   EXPECT_TRUE(w.logged("MeshCollider on /Road: triangles[2]: index 3 is not a vertex (there are 3)"));
   EXPECT_TRUE(w.logged("MeshCollider on /Cart: it is below the rigid body on /Cart"));
   EXPECT_TRUE(w.logged("CapsuleCollider on /Post: direction: 5 is not an axis"));
