@@ -356,6 +356,35 @@ TEST_F(PhysicsWorldTest, AKinematicPoleStandsUntilReleasedAndThenFalls) {
   EXPECT_LT(w.object("/Pole").transform().up().y, 0.5f);  // knocked over
 }
 
+TEST_F(PhysicsWorldTest, TheSameSceneRunsTheSameTwice) {
+  // A tumbling pile, a car through a gate and contacts: events and poses match run for run.
+  auto run = [] {
+    g_heard.clear();
+    test::TestWorld w;
+    std::string pile;
+    for (int i = 0; i < 12; ++i)
+      pile += R"(, {"name": "Crate)" + std::to_string(i) + R"(", "position": [)" +
+              std::to_string(0.3 * (i % 3)) + ", " + std::to_string(1 + 1.1 * i) +
+              R"(, 12], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}, {"type": "Ear"}]})";
+    std::string scene = carThroughGate(false);
+    scene.insert(
+        scene.rfind("]}"),
+        R"(, {"name": "Floor", "components": [{"type": "BoxCollider", "center": [0, -1, 10], "size": [30, 1, 30]}]})" +
+            pile);
+    w.load(scene);
+    w.seconds(4);
+    std::vector<std::string> out = g_heard;
+    for (int i = 0; i < 12; ++i) {
+      glm::vec3 p = w.object("/Crate" + std::to_string(i)).transform().position();
+      out.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+    }
+    return out;
+  };
+  Lines first = run();
+  EXPECT_GT(first.size(), 30u);
+  EXPECT_EQ(run(), first);
+}
+
 TEST_F(PhysicsWorldTest, RaycastFindsTheFirstSolidAndHonoursItsFilter) {
   test::TestWorld w;
   w.load(R"({"objects": [

@@ -118,6 +118,22 @@ TEST_F(VehicleTest, ReverseBrakesFromFiftyWithinFifteenMetresThenDrivesBackwards
   EXPECT_GT(forwardKmh(), 5.0f);
 }
 
+TEST_F(VehicleTest, TheHandBrakeStopsTheCarMuchSoonerThanCoasting) {
+  load(carScene(kMeshGround));
+  ASSERT_TRUE(driveTo(50));
+  glm::vec3 from = pose().position();
+  in().handBrake = true;
+  ASSERT_TRUE(w_.stepUntil([&] { return car().speedKmh() < 1.0f; }, 10));
+  EXPECT_LT(glm::length(pose().position() - from), 30.0f);
+  EXPECT_GT(pose().up().y, 0.999f);
+  // Coasting from the same speed runs on far longer.
+  in().reset();
+  ASSERT_TRUE(driveTo(50));
+  from = pose().position();
+  w_.seconds(4);
+  EXPECT_GT(glm::length(pose().position() - from), 45.0f);
+}
+
 class VehicleTurn : public VehicleTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(VehicleTurn, FullSteeringAtFiftyTurnsThatWayAndStaysUpright) {
