@@ -102,6 +102,9 @@ class AdsManager : public eng::Component {
   // created********"); otherwise writes "instance not created********". Both lines are always written.
   // Throws eng::MissingReference when the template cannot be instantiated.
   static AdsManager& instance();
+  // Writes a trace line as the network event components do: the switch is read through instance(), so
+  // the accessor's own line comes with it.
+  static void traceViaInstance(const std::string& line);
   // Back to a fresh run: no manager, no ad objects.
   static void resetShared();
 

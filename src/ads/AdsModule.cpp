@@ -1,4 +1,9 @@
+#include "ads/AdmobEvent.h"
+#include "ads/AdsButtoncalling.h"
 #include "ads/AdsManager.h"
+#include "ads/ApplovinCustomEvents.h"
+#include "ads/ChartboostEvent.h"
+#include "ads/OrvidAdsEventListener.h"
 #include "engine/core/Describe.h"
 #include "game/GameModules.h"
 
@@ -24,10 +29,17 @@ void registerAdsTypes() {
                                                {"bottomRight", eng::OrvidBannerPosition::BottomRight},
                                                {"center", eng::OrvidBannerPosition::Center}});
   eng::Registrar<AdsManager>::add("AdsManager");
+  eng::Registrar<AdmobEvent>::add("AdmobEvent");
+  eng::Registrar<OrvidAdsEventListener>::add("OrvidAdsEventListener");
+  eng::Registrar<ApplovinCustomEvents>::add("ApplovinCustomEvents");
+  eng::Registrar<ChartboostEvent>::add("ChartboostEvent");
+  eng::Registrar<AdsButtoncalling>::add("AdsButtoncalling");
 }
 
 void resetAdsState() {
   AdsManager::resetShared();
+  AdmobEvent::instance.reset();
+  ChartboostEvent::instance.reset();
 }
 
 }  // namespace game
