@@ -1,8 +1,24 @@
+#include "city/Poles.h"
+#include "city/TrafficActive.h"
+#include "city/TrafficController.h"
+#include "city/navmeshTraffic.h"
+#include "city/traffic_cont.h"
+#include "city/trig.h"
+#include "engine/core/Describe.h"
 #include "game/GameModules.h"
 
 namespace game {
 
-void registerCityTypes() {}
+void registerCityTypes() {
+  eng::Registrar<TrafficActive>::add("TrafficActive");
+  eng::Registrar<TrafficController>::add("TrafficController");
+  eng::Registrar<traffic_cont>::add("traffic_cont");
+  eng::Registrar<navmeshTraffic>::add("navmeshTraffic");
+  eng::Registrar<Poles>::add("Poles");
+  eng::Registrar<trig>::add("trig");
+}
+
+// The city's components keep no process-wide state.
 void resetCityState() {}
 
 }  // namespace game
