@@ -1,8 +1,24 @@
+#include "engine/core/Describe.h"
+#include "frontend/FPSDisplay.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/MenuUIManager.h"
+#include "frontend/RobotSelection.h"
+#include "frontend/SoundSetting.h"
+#include "frontend/splash.h"
 #include "game/GameModules.h"
 
 namespace game {
 
-void registerFrontendTypes() {}
+void registerFrontendTypes() {
+  eng::Registrar<splash>::add("splash");
+  eng::Registrar<MenuUIManager>::add("MenuUIManager");
+  eng::Registrar<RobotSelection>::add("RobotSelection");
+  eng::Registrar<LevelSelection>::add("LevelSelection");
+  eng::Registrar<SoundSetting>::add("SoundSetting");
+  eng::Registrar<FPSDisplay>::add("FPSDisplay");
+}
+
+// The front end keeps no process-wide state of its own: Constants carries its choices.
 void resetFrontendState() {}
 
 }  // namespace game
