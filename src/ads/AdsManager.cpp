@@ -143,6 +143,10 @@ void AdsManager::trace(const std::string& line) const {
   if (debugLogEnable) eng::Log::info(line);
 }
 
+bool AdsManager::startingUp() const {
+  return world().scenes().activeIndex() == 0;
+}
+
 bool AdsManager::onDevice() {
   return !eng::Application::IsEditor();
 }
@@ -183,7 +187,9 @@ void AdsManager::start() {
   int consent = eng::Prefs::getInt(PrefKeys::GDPRPolicy);
   if (consent == 0 || consent == 1) {
     if (eng::SceneObject* dialog = GDPRDialoge.get()) dialog->setActive(false);
-    schedule("SceneLoad", sceneLoadDelayTime);
+    // Moving on is the start-up scene's business: a manager first made in another scene (a run started
+    // in a later scene, which then reaches for instance()) keeps the player where they are.
+    if (startingUp()) schedule("SceneLoad", sceneLoadDelayTime);
     schedule("InitializeBanner", 0.3f);
   }
   InitAllAds();
@@ -746,8 +752,7 @@ void AdsManager::SetGDPRActivation(bool isAgree) {
   }
   if (eng::SceneObject* dialog = GDPRDialoge.get()) dialog->setActive(false);
   // Only the start-up scene moves on: an answer changed from the menu keeps the player where they are.
-  auto& scenes = world().scenes();
-  if (scenes.activeIndex() == 0) schedule("SceneLoad", sceneLoadDelayTime);
+  if (startingUp()) schedule("SceneLoad", sceneLoadDelayTime);
   schedule("InitializeBanner", 0.3f);
 }
 

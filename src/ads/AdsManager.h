@@ -166,6 +166,7 @@ class AdsManager : public eng::Component {
  private:
   void trace(const std::string& line) const;
   static bool onDevice();
+  bool startingUp() const;  // the active scene is the first of the build order
 
   void CreateChartboost();
   void SceneLoad();

@@ -29,6 +29,7 @@ struct AdSetup {
   int consent = -2;               // "GDPRPolicy" before the run; -2: not stored yet (a first run)
   bool withTemplate = true;
   json startUpObjects = json::array({{{"template", "Adsmanager"}}});
+  std::vector<std::string> gameScenes;  // the game's own scenes to add after "Next", in build order
 };
 
 inline json readJson(const std::filesystem::path& file) {
@@ -92,7 +93,13 @@ class AdsWorld {
 
  private:
   static test::WorldOptions options(const test::TempDir& dir, const AdSetup& setup) {
-    dir.write("build.json", R"({"scenes": ["StartUp", "Next"]})");
+    json order = json::array({"StartUp", "Next"});
+    for (auto& name : setup.gameScenes) {
+      order.push_back(name);
+      auto file = std::filesystem::path(CURBSIDE_CONTENT_DIR) / "scenes" / (name + ".json");
+      dir.write("scenes/" + name + ".json", readJson(file).dump(2));
+    }
+    dir.write("build.json", json{{"scenes", order}}.dump());
     dir.write("scenes/StartUp.json", json{{"objects", setup.startUpObjects}}.dump(2));
     dir.write("scenes/Next.json", R"({"objects": []})");
     if (setup.withTemplate) dir.write("templates/Adsmanager.json", patchedTemplate(setup.manager).dump(2));

@@ -304,3 +304,13 @@ TEST(AdsManager, AnalyticsEventsCarryTheLevelIndex) {
   EXPECT_EQ(lines[1]["level"], "level_complete");
   EXPECT_EQ(lines[1]["params"], (json{{"level_index", 1}}));
 }
+
+TEST(AdsManager, AManagerFirstMadeInALaterSceneKeepsThePlayerThere) {
+  AdsWorld a(laterRun());
+  ASSERT_TRUE(a.w.loadScene("Next"));
+  AdsManager::instance();
+  a.w.seconds(4);
+  EXPECT_EQ(a.scene(), "Next");
+  EXPECT_FALSE(a.w.logged("splash deactive"));
+  EXPECT_TRUE(a.w.logged("InitializeBanner At Adsmanager"));
+}
