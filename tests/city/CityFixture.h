@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/UiText.h"
 #include "support/TestWorld.h"
 
 namespace citytest {
@@ -31,10 +32,12 @@ inline std::string failureScreens() {
 
 // The player's taxi: a dynamic body without gravity, so that it glides on at the velocity a test sets
 // (glide()), a vehicle controller that reports that speed, and three colliders side by side on child
-// objects (left, middle, right, 0.9 m apart), each tagged "Taxi" like the taxi itself.
-inline std::string taxi(glm::vec3 at, const std::string& name = "Taxi") {
-  std::string part = R"(, "tag": "Taxi", "components": [{"type": "BoxCollider", "size": [0.8, 1.2, 4]}]})";
-  return R"({"name": ")" + name + R"(", "tag": "Taxi", "position": )" + vec(at) +
+// objects (left, middle, right, 0.9 m apart), each tagged "Taxi" like the taxi itself. With another tag,
+// a car that drives like the taxi.
+inline std::string taxi(glm::vec3 at, const std::string& name = "Taxi", const std::string& tag = "Taxi") {
+  std::string part =
+      R"(, "tag": ")" + tag + R"(", "components": [{"type": "BoxCollider", "size": [0.8, 1.2, 4]}]})";
+  return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": )" + vec(at) +
          R"(, "components": [{"type": "RigidBody", "mass": 1200, "useGravity": false, "angularDamping": 1},
                          {"type": "VehicleController"}],
        "children": [{"name": "Left", "position": [-0.9, 0.8, 0])" +
@@ -71,6 +74,14 @@ inline void place(test::TestWorld& w, const std::string& path, glm::vec3 at) {
 
 inline void glide(test::TestWorld& w, glm::vec3 velocity, const std::string& path = "/Taxi") {
   w.get<eng::RigidBody>(path).setVelocity(velocity);
+}
+
+// The failure dialog and its reason line.
+inline bool failureShown(test::TestWorld& w) {
+  return w.object("/UI/Failed").activeSelf();
+}
+inline std::string failureText(test::TestWorld& w) {
+  return w.get<eng::UiText>("/UI/Failed/Reason").text;
 }
 
 inline glm::vec3 at(test::TestWorld& w, const std::string& path) {
