@@ -1,11 +1,15 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "app/Script.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameRegistry.h"
 #include "state/Constants.h"
@@ -38,6 +42,26 @@ std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
   return world;
 }
 
+namespace {
+
+// What the game asked of the ad networks during the run, one call a line ("FRAME network action ..."),
+// written beside the preference store and analytics.jsonl when the run ends: for testers and end-to-end
+// tests. Nothing is written when the data folder was never made.
+void writeAdRequests(eng::World& world) {
+  auto* sim = world.findSystem<eng::AdSimulation>();
+  std::error_code ec;
+  if (!sim || !std::filesystem::is_directory(world.prefs().dir(), ec)) return;
+  std::ofstream out(world.prefs().dir() / "ad-requests.txt", std::ios::trunc);
+  for (auto& r : sim->records()) out << r.frame << " " << r.text() << "\n";
+}
+
+struct AdRequestsAtExit {
+  eng::World& world;
+  ~AdRequestsAtExit() { writeAdRequests(world); }
+};
+
+}  // namespace
+
 int HeadlessRunner::run() {
   std::optional<Script> script;
   if (!options_.script.empty()) {
@@ -50,6 +74,7 @@ int HeadlessRunner::run() {
   }
   auto world = startWorld(options_, true);
   if (!world) return 2;
+  AdRequestsAtExit adRequests{*world};
   if (script) script->begin();
   // Without a limit a scripted run lasts until its last line; an unscripted one 30 s.
   long long limit = options_.frameLimit().value_or(script ? 60LL * 60 * 60 : 30LL * 60);
