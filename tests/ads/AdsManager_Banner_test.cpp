@@ -227,3 +227,35 @@ TEST(AdsManagerBanner, NativeAdIsHeldUntilItsSettingIsOnAndShownOnlyWhenAsked) {
   m.ShowNativeAd_Admob(true);
   EXPECT_FALSE(panel.activeSelf());
 }
+
+TEST(AdsManagerBanner, DestroyAllAdsTakesEveryBannerDownAndKeepsTheReferences) {
+  AdsWorld a(banners({}, {}, -2));
+  a.settle(2);
+  AdsManager& m = a.manager();
+  // An Orvid banner, an AdMob banner view and an Audience Network banner view, all up.
+  m.HideBanner();  // clears the flag the ready report raised
+  m.startRoutine(m.Show_Orvid_BannerWhenReady());
+  m.EnableFaceBook_Banner = false;
+  m.InitializeBanner();
+  m.EnableFaceBook_Banner = true;
+  m.LoadBanner_FB();
+  a.w.seconds(1);
+  ASSERT_TRUE(a.sim().orvid().isBannerLoaded());
+  a.clear();
+  m.startRoutine(m.DestroyAllAds());
+  a.w.seconds(0.1);
+  EXPECT_TRUE(a.calls().empty());  // it waits 0.15 s first
+  a.w.seconds(0.1);
+  EXPECT_EQ(a.calls({"hide", "destroy", "dispose"}),
+            (Strings{"admob hide banner", "admob destroy banner", "admob destroy interstitial",
+                     "audience dispose banner", "orvid hide banner"}));
+  EXPECT_FALSE(a.sim().orvid().isBannerLoaded());
+  EXPECT_TRUE(a.sim().banners().empty());
+  EXPECT_TRUE(AdsManager::adView_FBbanner);
+  EXPECT_TRUE(AdsManager::admob_BannerView);
+  // The next banner disposes the old view once more, which does no harm.
+  a.clear();
+  m.LoadBanner_FB();
+  EXPECT_EQ(a.calls({"dispose"}), (Strings{"audience dispose banner result=already disposed"}));
+  EXPECT_TRUE(a.w.errors().empty());
+}
