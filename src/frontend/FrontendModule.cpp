@@ -1,5 +1,6 @@
 #include "engine/core/Describe.h"
 #include "frontend/FPSDisplay.h"
+#include "frontend/GameModes.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuUIManager.h"
 #include "frontend/RobotSelection.h"
@@ -16,6 +17,7 @@ void registerFrontendTypes() {
   eng::Registrar<LevelSelection>::add("LevelSelection");
   eng::Registrar<SoundSetting>::add("SoundSetting");
   eng::Registrar<FPSDisplay>::add("FPSDisplay");
+  eng::Registrar<GameModes>::add("GameModes");
 }
 
 // The front end keeps no process-wide state of its own: Constants carries its choices.
