@@ -1,8 +1,35 @@
+#include "engine/core/Describe.h"
 #include "game/GameModules.h"
+#include "level/BuSStopController.h"
+#include "level/FollowCamera.h"
+#include "level/GameUIController.h"
+#include "level/LevelController.h"
+#include "level/PassengerController.h"
+#include "level/PhoneCallController.h"
+#include "level/PickandDropController.h"
+#include "level/PlayerController.h"
+#include "level/TimeManager.h"
 
 namespace game {
 
-void registerLevelTypes() {}
-void resetLevelState() {}
+void registerLevelTypes() {
+  eng::Registrar<LevelController>::add("LevelController");
+  eng::Registrar<PlayerController>::add("PlayerController");
+  eng::Registrar<PickandDropController>::add("PickandDropController");
+  eng::Registrar<BuSStopController>::add("BuSStopController");
+  eng::Registrar<PassengerController>::add("PassengerController");
+  eng::Registrar<TimeManager>::add("TimeManager");
+  eng::Registrar<GameUIController>::add("GameUIController");
+  eng::Registrar<PhoneCallController>::add("PhoneCallController");
+  eng::Registrar<FollowCamera>::add("FollowCamera");
+}
+
+void resetLevelState() {
+  LevelController::instance.reset();
+  GameUIController::instance.reset();
+  TimeManager::instance.reset();
+  PhoneCallController::instance.reset();
+  PickandDropController::lastVisitPoint.reset();
+}
 
 }  // namespace game

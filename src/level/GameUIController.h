@@ -1,0 +1,92 @@
+#pragma once
+// GameUIController: the level's screens and the way a level ends. Shows the objective dialog at the
+// start, pauses and resumes, opens and closes the big map, colours the parking message, mutes and unmutes
+// the scene, and ends the level: a failure pays a little at once and shows its dialog after 0.5 s; a
+// completion shows its dialog after 5 s, unlocks the next level when the highest one was played, pays the
+// reward and may ask for a review. A level ends once: the first ending wins and later calls of
+// GameFailed() or GameCompleted() do nothing.
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/media/AudioClip.h"
+
+namespace eng {
+template <class T>
+class Type;
+class AudioSource;
+class UiText;
+}  // namespace eng
+
+namespace game {
+
+class GameUIController : public eng::Component {
+ public:
+  eng::Ref<eng::SceneObject> GamePausedDialogue;
+  eng::Ref<eng::SceneObject> GameFailedDialogue;
+  eng::Ref<eng::UiText> levelFailText;
+  eng::Ref<eng::SceneObject> GameCompletedDialogue;
+  eng::Ref<eng::SceneObject> objectiveDialogue;
+  eng::Ref<eng::SceneObject> timeUpDialogue;
+  eng::Asset<eng::AudioClip> buttonSound;
+  eng::Ref<eng::AudioSource> audioSource;
+  eng::Ref<eng::SceneObject> rateUsDialogue;
+  eng::Ref<eng::SceneObject> panel;         // on-screen driving controls
+  eng::Ref<eng::SceneObject> gameControls;  // hidden while the big map is open
+  eng::Ref<eng::SceneObject> bigMapCam;
+  eng::Ref<eng::SceneObject> cancelButton;
+  eng::Ref<eng::UiText> parkingMessage;
+  eng::Ref<eng::SceneObject> resetButton;
+  eng::Ref<eng::SceneObject> timer;  // the countdown display
+  eng::Ref<eng::UiText> cashText;
+  eng::Ref<eng::SceneObject> phonecallDialogue;
+
+  static inline eng::Ref<GameUIController> instance{"GameUIController.instance"};
+
+  static void describe(eng::Type<GameUIController>& t);
+
+  void start() override;
+  void update() override;
+
+  void GameFailed();
+  void GameCompleted();
+  void ParkingMessageShow(const std::string& msg);
+  void ParkingMessageColor(bool parked);
+
+  void ObjectiveOk();
+  void GamePaused();
+  void Resume();
+  void Home();
+  void Restart();
+  void Next();
+  void NotRate();
+  void RateUs();
+  void OpenBigMap();
+  void CloseBigMap();
+  void allSoundOn();
+  void allSoundOff();
+  void HeadShotFire();
+  void MissedHeadShot() {}
+  void AlertMessgaeShow();
+
+  eng::Routine WaitForGameFailed();
+  eng::Routine WaitForGameCompleted();
+  eng::Routine waitForRemoveMsg();
+  eng::Routine waitForMessgae();
+
+  // Whether GameFailed() or GameCompleted() has started ending this level.
+  bool levelEnded() const { return levelEnded_; }
+  int adscount() const { return adscount_; }
+
+ private:
+  void playButtonSound();
+  void setAllSound(bool on);
+
+  std::vector<eng::Ref<eng::AudioSource>> allAudioSources;
+  int adscount_ = 0;
+  bool levelEnded_ = false;
+};
+
+}  // namespace game
