@@ -1,13 +1,60 @@
 #include "app/Window.h"
 
+#include "app/HeadlessRunner.h"
+#include "app/Script.h"
+#include "client/GameWindow.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+
 namespace app {
 
-// The window arrives with the client; until then every run is headless.
 bool windowAvailable() {
-  return false;
+  return client::GameWindow::available();
 }
-int runWindow(const Options&) {
-  return 1;
+
+int runWindow(const Options& options) {
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    std::string error;
+    script = Script::parseFile(options.script, error);
+    if (!script) {
+      eng::Log::error(error);
+      return 2;
+    }
+  }
+  client::WindowSettings settings;
+  settings.fullscreen = options.fullscreen;
+  settings.screenshot = options.screenshot;
+  settings.screenshotAt = options.screenshotAt;
+  settings.frames = options.frames;
+  settings.seconds = options.seconds;
+  settings.stats = options.stats;
+  client::GameWindow window(settings);
+  std::string error;
+  if (!window.open(error)) {
+    eng::Log::error(error);
+    return 1;
+  }
+  auto world = startWorld(options, false);
+  if (!world) return 2;
+
+  client::GameWindow::FrameHook hook;
+  if (script) {
+    script->begin();
+    const bool limited = options.frames || options.seconds;
+    hook = [&](eng::World& w) -> std::optional<int> {
+      if (!script->beforeFrame(w)) return 1;
+      // As headless: a scripted run without a limit ends with its last line.
+      if (script->quitRequested() || (script->done() && !limited)) return 0;
+      return std::nullopt;
+    };
+  }
+  int status = window.run(*world, hook);
+  if (script) {
+    script->end();
+    if (script->failed() && status == 0) status = 1;
+  }
+  return status;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/EngineModules.h"
 #include "engine/core/Describe.h"
 #include "engine/core/World.h"
+#include "engine/ui/DrivingButton.h"
 #include "engine/ui/TextAlignment.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
@@ -23,6 +24,11 @@ void registerUiTypes() {
                                {"lowerLeft", TextAlignment::LowerLeft},
                                {"lowerCenter", TextAlignment::LowerCenter},
                                {"lowerRight", TextAlignment::LowerRight}});
+  registerEnum<DrivingButtonInput>({{"throttle", DrivingButtonInput::Throttle},
+                                    {"reverse", DrivingButtonInput::Reverse},
+                                    {"left", DrivingButtonInput::Left},
+                                    {"right", DrivingButtonInput::Right},
+                                    {"handBrake", DrivingButtonInput::HandBrake}});
   Registrar<UiCanvas>::add("UiCanvas");
   Registrar<UiRect>::add("UiRect");
   Registrar<UiText>::add("UiText");
@@ -30,6 +36,7 @@ void registerUiTypes() {
   Registrar<UiButton>::add("UiButton");
   Registrar<UiImage>::add("UiImage");
   Registrar<UiPanel>::add("UiPanel");
+  Registrar<DrivingButton>::add("DrivingButton");
 }
 
 void installUi(World& world) {

@@ -1,0 +1,403 @@
+#include "client/GameWindow.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "client/AdOverlay.h"
+#include "client/ControlBindings.h"
+#include "client/FontSet.h"
+#include "client/FrameStats.h"
+#include "client/GuidanceArrow.h"
+#include "client/PlayerControls.h"
+#include "client/PointerRouter.h"
+#include "client/SceneRenderer.h"
+#include "client/Screenshot.h"
+#include "client/SoundMixer.h"
+#include "client/TextureCache.h"
+#include "client/WidgetPainter.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Str.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiSystem.h"
+
+namespace client {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest frame the world is told about: a stall (a scene load, the window being dragged) must not
+// turn into a burst of physics steps and a jump of the game.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kShakeSeconds = 0.3;
+
+// Tells the window when a scene has gone live, so that what it keeps per scene is built again.
+class SceneWatch : public eng::System {
+ public:
+  explicit SceneWatch(bool& changed) : changed_(changed) {}
+  void sceneLoaded() override { changed_ = true; }
+
+ private:
+  bool& changed_;
+};
+
+// Seconds since this process started, from the kernel's record of its start (10 ms steps).
+std::optional<double> processAge() {
+  std::ifstream in("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  // Fields after the command name start at the state (field 3); the start time is field 22.
+  for (int i = 3; i < 22 && rest >> field;) ++i;
+  unsigned long long ticks = 0;
+  if (!(rest >> ticks)) return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double started = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+}
+
+}  // namespace
+
+struct GameWindow::Impl {
+  WindowSettings settings;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool gles = false;
+  bool imgui = false;
+  bool imguiGl = false;
+  bool audioSubsystem = false;
+  FontSet fonts;
+  std::unique_ptr<SceneRenderer> renderer;
+  std::unique_ptr<SoundMixer> mixer;
+
+  ~Impl() {
+    mixer.reset();
+    renderer.reset();
+    if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+    if (imgui) ImGui::DestroyContext();
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    if (window || gl || audioSubsystem) SDL_Quit();
+  }
+};
+
+GameWindow::GameWindow(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->settings = std::move(settings);
+}
+
+GameWindow::~GameWindow() = default;
+
+bool GameWindow::available() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(v); value && *value) return true;
+  return false;
+}
+
+bool GameWindow::open(std::string& error) {
+  Impl& m = *impl_;
+  // The game reads key state itself; SDL's own handling of these would get in the way.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    error = eng::str("cannot open a window: ", SDL_GetError());
+    return false;
+  }
+  m.audioSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!m.audioSubsystem)
+    eng::Log::once(eng::LogLevel::Warning,
+                   eng::str("no audio device (", SDL_GetError(), "): running silent"));
+
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                       (m.settings.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+  auto attempt = [&](bool es) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    m.window = SDL_CreateWindow("Curbside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.settings.width,
+                                m.settings.height, flags);
+    if (!m.window) return false;
+    m.gl = SDL_GL_CreateContext(m.window);
+    if (m.gl) return true;
+    SDL_DestroyWindow(m.window);
+    m.window = nullptr;
+    return false;
+  };
+  // Desktop OpenGL 3.3 core first; OpenGL ES 3.0 (the phone's) where that is all there is.
+  if (!attempt(false)) {
+    const std::string coreError = SDL_GetError();
+    if (!attempt(true)) {
+      error = eng::str("cannot open a window with OpenGL 3.3: ", coreError);
+      return false;
+    }
+    m.gles = true;
+  }
+  SDL_GL_MakeCurrent(m.window, m.gl);
+  eng::Log::info(eng::str("window: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", OpenGL ",
+                          reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+  if (m.settings.vsync && SDL_GL_SetSwapInterval(1) != 0)
+    eng::Log::info(eng::str("no vsync on this display: ", SDL_GetError()));
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  m.imgui = true;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  m.fonts.load();
+  if (!ImGui_ImplOpenGL3_Init(m.gles ? "#version 300 es" : "#version 330 core")) {
+    error = "cannot set up the widget drawing (ImGui OpenGL back end)";
+    return false;
+  }
+  m.imguiGl = true;
+
+  m.renderer = std::make_unique<SceneRenderer>();
+  if (!m.renderer->init(m.gles, error)) {
+    error = "cannot set up the 3D renderer: " + error;
+    return false;
+  }
+  return true;
+}
+
+int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
+  Impl& m = *impl_;
+  const WindowSettings& s = m.settings;
+  bool sceneChanged = true;
+  world.addSystem(std::make_unique<SceneWatch>(sceneChanged));
+
+  const std::filesystem::path contentDir = world.assets().contentDir();
+  m.mixer = std::make_unique<SoundMixer>();
+  if (m.audioSubsystem) m.mixer->open(contentDir);
+  PlayerControls controls(ControlBindings::loadFrom(world.prefs().dir()));
+  TextureCache textures(contentDir);
+  WidgetPainter painter(m.fonts, textures);
+  AdOverlay overlay(m.fonts);
+  PointerRouter pointers;
+  FrameStats stats;
+  eng::UiSystem& ui = world.system<eng::UiSystem>();
+
+  eng::Ref<eng::SceneObject> car;
+  eng::Ref<eng::UiButton> hovered;
+  glm::vec2 mouse(-1.0f);
+  bool mouseMoved = true, mouseInside = false;
+  int vibrations = world.app().vibrations();
+  double shakeUntil = -1.0;
+  double odometer = 0.0;
+  glm::vec3 lastCarPos(0.0f);
+  bool carSeen = false;
+  std::optional<double> firstFrameAge;
+  int status = 0;
+  long long drawn = 0;
+  bool screenshotDone = false;
+  const Clock::time_point begin = Clock::now();
+  Clock::time_point last = begin;
+
+  auto toPixels = [&](float x, float y) {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    SDL_GL_GetDrawableSize(m.window, &dw, &dh);
+    return glm::vec2(x * static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                     y * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+  };
+
+  bool running = true;
+  while (running) {
+    int width = 1, height = 1;
+    SDL_GL_GetDrawableSize(m.window, &width, &height);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    ui.setScreenSize(width, height);
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            pointers.clear();
+            controls.releaseAll(world);
+          }
+          if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside = false;
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+          mouse = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+          mouseMoved = mouseInside = true;
+          pointers.move(ui, PointerRouter::kMouse, mouse);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          mouse = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          if (!overlay.click(world, mouse, fw, fh)) pointers.down(ui, PointerRouter::kMouse, mouse);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          mouse = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          pointers.up(ui, PointerRouter::kMouse, mouse);
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          const glm::vec2 p(e.tfinger.x * fw, e.tfinger.y * fh);
+          const long long id = static_cast<long long>(e.tfinger.fingerId) & 0x7fffffffffffffffLL;
+          if (e.type == SDL_FINGERDOWN) {
+            if (!overlay.click(world, p, fw, fh)) pointers.down(ui, id, p);
+          } else if (e.type == SDL_FINGERMOTION) {
+            pointers.move(ui, id, p);
+          } else {
+            pointers.up(ui, id, p);
+          }
+          break;
+        }
+        default:
+          controls.handle(e, world);
+          break;
+      }
+    }
+    if (controls.takeFullscreenToggle()) {
+      const bool full = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(m.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    if (!running || world.quitRequested()) break;
+    if (s.frames && drawn >= *s.frames) break;
+    if (s.seconds && std::chrono::duration<double>(Clock::now() - begin).count() >= *s.seconds) break;
+
+    const Clock::time_point now = Clock::now();
+    double realDt = drawn == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+    if (drawn > 0) stats.add(realDt);
+    last = now;
+    realDt = std::clamp(realDt, 0.0, kMaxFrameSeconds);
+
+    controls.update(world, static_cast<float>(realDt), pointers.driving(ui));
+    if (beforeFrame)
+      if (auto end = beforeFrame(world)) {
+        status = *end;
+        break;
+      }
+    world.step(realDt);
+    if (sceneChanged) {
+      sceneChanged = false;
+      m.renderer->sceneChanged();
+      pointers.clear();
+      car.reset();
+      carSeen = false;
+      mouseMoved = true;
+    }
+    // The taxi is looked for again while there is none (a level shows the chosen one at start).
+    if ((!car || !car->activeInHierarchy()) && (world.frameCount() % 15 == 1 || sceneChanged))
+      car = GuidanceArrow::playerCar(world);
+    if (eng::SceneObject* c = car.get()) {
+      const glm::vec3 p = c->transform().position();
+      if (carSeen) odometer += glm::length(p - lastCarPos);
+      lastCarPos = p;
+      carSeen = true;
+    }
+    m.mixer->update(world, static_cast<float>(realDt), car.get());
+
+    if (world.app().vibrations() != vibrations) {
+      vibrations = world.app().vibrations();
+      shakeUntil = world.unscaledTime() + kShakeSeconds;
+    }
+
+    // --- drawing
+    const float seconds = static_cast<float>(world.unscaledTime());
+    int dx = 0, dy = 0;
+    if (world.unscaledTime() < shakeUntil) {
+      // The phone's buzz, felt as a short shake of the view.
+      dx = static_cast<int>(std::lround(std::sin(seconds * 90.0f) * 6.0f));
+      dy = static_cast<int>(std::lround(std::cos(seconds * 70.0f) * 4.0f));
+      glViewport(0, 0, width, height);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const SceneRenderer::View view = m.renderer->draw(world, width, height, seconds, dx, dy);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(fw, fh);
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = static_cast<float>(std::max(realDt, 1e-4));
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    if (view.drawn && view.mainCamera)
+      if (eng::SceneObject* c = car.get())
+        if (auto aim = GuidanceArrow::aim(world, *c))
+          GuidanceArrow::draw(list, m.fonts.pick(22.0f * fh / 720.0f), *aim, fw, fh);
+    if (mouseMoved) {
+      hovered = mouseInside ? ui.hitTest(mouse) : nullptr;
+      mouseMoved = false;
+    }
+    painter.draw(list, ui, hovered.get(), pointers);
+    painter.drawLabels(list, ui);
+    overlay.drawBanners(list, world, fw, fh);
+    overlay.drawCover(*ImGui::GetForegroundDrawList(), world, fw, fh, mouse);
+    ImGui::Render();
+    glViewport(0, 0, width, height);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ++drawn;
+
+    const bool lastFrame =
+        (s.frames && drawn >= *s.frames) ||
+        (s.seconds && std::chrono::duration<double>(Clock::now() - begin).count() >= *s.seconds);
+    const bool shootNow =
+        !s.screenshot.empty() && (s.screenshotAt ? world.time() + 1e-9 >= *s.screenshotAt : lastFrame);
+    if (shootNow) {
+      std::string error;
+      if (!Screenshot::save(s.screenshot, width, height, error)) {
+        eng::Log::error(error);
+        status = 1;
+      }
+      screenshotDone = true;
+      if (s.screenshotAt) running = false;
+    }
+    SDL_GL_SwapWindow(m.window);
+    if (!firstFrameAge) firstFrameAge = processAge();
+    // The hover follows the widgets even when the mouse stands still (a dialog opening under it).
+    if (drawn % 10 == 0) mouseMoved = true;
+  }
+
+  if (!s.screenshot.empty() && !screenshotDone) {
+    eng::Log::error(s.screenshotAt
+                        ? eng::str("the run ended at ", eng::fixed(world.time(), 2),
+                                   " s of game time, before --at ", *s.screenshotAt, ": no screenshot")
+                        : std::string("the run ended before its last frame: no screenshot"));
+    status = 1;
+  }
+  world.prefs().flush();
+  if (s.stats) {
+    std::cout << "frame time: " << stats.summary() << "\n";
+    if (firstFrameAge)
+      std::cout << "first frame drawn " << eng::fixed(*firstFrameAge, 2) << " s after start\n";
+    std::cout << "taxi driven: " << eng::fixed(odometer, 1) << " m\n";
+    std::cout.flush();
+  }
+  return status;
+}
+
+}  // namespace client

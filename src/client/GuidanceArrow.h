@@ -1,0 +1,38 @@
+#pragma once
+// GuidanceArrow: the arrow at the top of the driving view that points to the job's next stop. It reads
+// the scene and changes nothing: the stop is the marker ("p") of an active pick-up or drop-off point (an
+// active object tagged "PickPoint" or "DropPoint" whose sibling "p" is active); with several, the one
+// nearest the taxi. The arrow turns with the view: straight up means straight ahead of the camera.
+#include <optional>
+
+#include <glm/glm.hpp>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace eng {
+class World;
+class SceneObject;
+}  // namespace eng
+
+namespace client {
+
+class GuidanceArrow {
+ public:
+  struct Aim {
+    glm::vec3 marker{0.0f};
+    float distance = 0.0f;  // metres from the taxi, along the ground
+    float bearing = 0.0f;   // radians from the view's heading, positive to the right
+  };
+
+  // The player's taxi: the first active vehicle tagged "Taxi", else the first active vehicle under player
+  // control; null when there is none.
+  static eng::SceneObject* playerCar(eng::World& world);
+  // Where the arrow points now for the taxi `car`; nothing when no stop is active.
+  static std::optional<Aim> aim(eng::World& world, const eng::SceneObject& car);
+
+  // Draws the arrow and the distance centred at the top of a screen `width` x `height` pixels.
+  static void draw(ImDrawList& list, ImFont* font, const Aim& aim, float width, float height);
+};
+
+}  // namespace client

@@ -1,0 +1,180 @@
+#include "client/PlayerControls.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "client/KeyShortcuts.h"
+#include "engine/core/Str.h"
+#include "engine/core/World.h"
+#include "engine/physics/DrivingInput.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/UiSystem.h"
+
+namespace client {
+
+namespace {
+
+std::optional<eng::Key> keyOf(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+    return static_cast<eng::Key>(static_cast<int>(eng::Key::A) + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return static_cast<eng::Key>(static_cast<int>(eng::Key::Num1) + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+    return static_cast<eng::Key>(static_cast<int>(eng::Key::F1) + (s - SDL_SCANCODE_F1));
+  switch (s) {
+    case SDL_SCANCODE_0:
+      return eng::Key::Num0;
+    case SDL_SCANCODE_ESCAPE:
+      return eng::Key::Escape;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return eng::Key::Enter;
+    case SDL_SCANCODE_SPACE:
+      return eng::Key::Space;
+    case SDL_SCANCODE_TAB:
+      return eng::Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return eng::Key::Backspace;
+    case SDL_SCANCODE_UP:
+      return eng::Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return eng::Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return eng::Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return eng::Key::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+float trigger(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+  return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f, 0.0f, 1.0f);
+}
+
+// The stick's travel outside the dead zone, stretched back to -1..1 so that steering starts from zero.
+float stick(SDL_GameController* pad, float deadZone) {
+  const float x = std::clamp(
+      static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f, -1.0f, 1.0f);
+  if (std::fabs(x) <= deadZone) return 0.0f;
+  return std::copysign((std::fabs(x) - deadZone) / (1.0f - deadZone), x);
+}
+
+}  // namespace
+
+PlayerControls::PlayerControls(ControlBindings bindings)
+    : bindings_(std::move(bindings)), ramp_(bindings_.steeringSeconds, bindings_.centeringSeconds) {}
+
+PlayerControls::~PlayerControls() {
+  for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+}
+
+void PlayerControls::action(ControlAction a, eng::World& world) {
+  auto* ui = world.findSystem<eng::UiSystem>();
+  switch (a) {
+    case ControlAction::Back:
+      world.input().press(eng::Key::Escape);
+      break;
+    case ControlAction::Pause:
+      if (ui) KeyShortcuts::press(*ui, KeyShortcuts::kPause);
+      break;
+    case ControlAction::Map:
+      if (ui) KeyShortcuts::press(*ui, KeyShortcuts::kMap);
+      break;
+    case ControlAction::Fullscreen:
+      fullscreenToggle_ = true;
+      break;
+    default:
+      break;  // driving is read from the held state in update()
+  }
+}
+
+void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) return;
+      const SDL_Scancode s = e.key.keysym.scancode;
+      if (auto k = keyOf(s)) world.input().press(*k);
+      for (ControlAction a :
+           {ControlAction::Back, ControlAction::Pause, ControlAction::Map, ControlAction::Fullscreen})
+        if (bindings_.keyBound(a, s)) action(a, world);
+      break;
+    }
+    case SDL_KEYUP:
+      if (auto k = keyOf(e.key.keysym.scancode)) world.input().release(*k);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+        pads_.push_back(p);
+        const char* name = SDL_GameControllerName(p);
+        eng::Log::info(eng::str("gamepad connected: ", name ? name : "unnamed"));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          pads_.erase(it);
+          eng::Log::info("gamepad disconnected");
+          break;
+        }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      for (int i = 0; i < kControlActionCount; ++i)
+        if (bindings_.padButtons[static_cast<size_t>(i)] == e.cbutton.button)
+          action(static_cast<ControlAction>(i), world);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayerControls::update(eng::World&, float dt, const PointerRouter::Driving& pointer) {
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  auto held = [&](ControlAction a) {
+    for (int code : bindings_.keys[static_cast<int>(a)])
+      if (code >= 0 && code < count && keys[code]) return true;
+    return false;
+  };
+  float throttle = held(ControlAction::Throttle) ? 1.0f : pointer.throttle;
+  float reverse = held(ControlAction::Reverse) ? 1.0f : pointer.reverse;
+  bool handBrake = held(ControlAction::HandBrake) || pointer.handBrake;
+  const int keySteer = (held(ControlAction::Right) ? 1 : 0) - (held(ControlAction::Left) ? 1 : 0);
+  float steering = ramp_.update(keySteer != 0 ? keySteer : pointer.steer, dt);
+  const int brakeButton = bindings_.padButtons[static_cast<int>(ControlAction::HandBrake)];
+  for (SDL_GameController* p : pads_) {
+    throttle = std::max(throttle, trigger(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    reverse = std::max(reverse, trigger(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    if (const float s = stick(p, bindings_.stickDeadZone); s != 0.0f && std::fabs(s) > std::fabs(steering))
+      steering = s;
+    if (brakeButton >= 0 &&
+        SDL_GameControllerGetButton(p, static_cast<SDL_GameControllerButton>(brakeButton)))
+      handBrake = true;
+  }
+  const bool any = throttle > 0 || reverse > 0 || steering != 0 || handBrake;
+  if (!any && !wrote_) return;
+  eng::DrivingInput& in = eng::DrivingInput::shared();
+  in.throttle = throttle;
+  in.reverse = reverse;
+  in.steering = std::clamp(steering, -1.0f, 1.0f);
+  in.handBrake = handBrake;
+  wrote_ = any;
+}
+
+bool PlayerControls::takeFullscreenToggle() {
+  bool t = fullscreenToggle_;
+  fullscreenToggle_ = false;
+  return t;
+}
+
+void PlayerControls::releaseAll(eng::World& world) {
+  ramp_.reset();
+  for (int k = 0; k <= static_cast<int>(eng::Key::F12); ++k) world.input().release(static_cast<eng::Key>(k));
+}
+
+}  // namespace client

@@ -1,0 +1,58 @@
+#pragma once
+// PlayerControls: the keyboard, gamepads and the on-screen driving buttons, turned into the shared
+// DrivingInput and into presses.
+//
+// Driving is read from the current key and button state every frame (never from key repeat): the
+// throttle and reverse keys give full pedal, the steering keys turn the wheel through a SteeringRamp.
+// A gamepad's right trigger is the throttle, its left trigger brake and reverse, its left stick steers
+// (with a dead zone), a face button pulls the hand brake. Gamepads may come and go while the game runs.
+// The shared input is written while any of these gives something and once more when they let go, so a
+// script or the autopilot can drive while the player touches nothing.
+//
+// Presses: the back key presses Escape (the game's back key); the pause and map keys press the level's
+// own buttons (KeyShortcuts.h); every other key reaches the game's input as itself.
+#include <memory>
+#include <vector>
+
+#include "client/ControlBindings.h"
+#include "client/PointerRouter.h"
+#include "client/SteeringRamp.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace eng {
+class World;
+}
+
+namespace client {
+
+class PlayerControls {
+ public:
+  explicit PlayerControls(ControlBindings bindings);
+  ~PlayerControls();
+  PlayerControls(const PlayerControls&) = delete;
+  PlayerControls& operator=(const PlayerControls&) = delete;
+
+  const ControlBindings& bindings() const { return bindings_; }
+
+  // One SDL event (keys, gamepad buttons, gamepads plugged in or out).
+  void handle(const SDL_Event& event, eng::World& world);
+  // Once per frame before the world steps.
+  void update(eng::World& world, float dt, const PointerRouter::Driving& pointer);
+  // The fullscreen key went down since the last call.
+  bool takeFullscreenToggle();
+  // Everything let go (the window lost the keyboard).
+  void releaseAll(eng::World& world);
+
+ private:
+  void action(ControlAction a, eng::World& world);
+
+  ControlBindings bindings_;
+  SteeringRamp ramp_;
+  std::vector<_SDL_GameController*> pads_;
+  bool wrote_ = false;  // the last frame's write was not all zero
+  bool fullscreenToggle_ = false;
+};
+
+}  // namespace client
