@@ -1,6 +1,8 @@
+#include "city/CivlianController.h"
 #include "city/Poles.h"
 #include "city/TrafficActive.h"
 #include "city/TrafficController.h"
+#include "city/WaterCollision.h"
 #include "city/navmeshTraffic.h"
 #include "city/traffic_cont.h"
 #include "city/trig.h"
@@ -14,6 +16,8 @@ void registerCityTypes() {
   eng::Registrar<TrafficController>::add("TrafficController");
   eng::Registrar<traffic_cont>::add("traffic_cont");
   eng::Registrar<navmeshTraffic>::add("navmeshTraffic");
+  eng::Registrar<CivlianController>::add("CivlianController");
+  eng::Registrar<WaterCollision>::add("WaterCollision");
   eng::Registrar<Poles>::add("Poles");
   eng::Registrar<trig>::add("trig");
 }
