@@ -44,16 +44,25 @@ class MainMenuSceneTest : public ::testing::Test {
     if (shown("/Canvas/Levels")) s += 'l';
     return s;
   }
-  // Every visible, pressable button below `root` lies on the 1280 x 720 screen and is the one the
-  // pointer presses at its centre (nothing covers it, no other button overlaps it there).
+  // Every visible, pressable button below `root` lies on the 1280 x 720 screen, is the one the pointer
+  // presses at its centre, and overlaps no other button or bar of the screen.
   void expectReachable(std::string_view root) {
     SCOPED_TRACE(std::string(root));
+    std::vector<eng::UiSystem::Item> controls;
+    for (auto& item : ui().layout())
+      if ((item.button || item.slider) && item.object->path().rfind(root, 0) == 0) controls.push_back(item);
     int checked = 0;
-    for (auto& item : ui().layout()) {
-      if (!item.button || !ui().refusal(*item.button).empty()) continue;
+    for (auto& item : controls) {
       const std::string path = item.object->path();
-      if (path.rfind(root, 0) != 0) continue;
       const eng::ScreenRect& r = item.rect;
+      for (auto& other : controls) {
+        const std::string otherPath = other.object->path();
+        const eng::ScreenRect& o = other.rect;
+        bool related = otherPath.rfind(path, 0) == 0 || path.rfind(otherPath, 0) == 0;
+        bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+        EXPECT_FALSE(!related && overlap) << path << " overlaps " << otherPath;
+      }
+      if (!item.button || !ui().refusal(*item.button).empty()) continue;
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1280 && r.y + r.h <= 720)
           << path << " leaves the screen";
       EXPECT_EQ(ui().hitTest({r.x + r.w / 2, r.y + r.h / 2}), item.button) << path << " is covered";
@@ -77,7 +86,7 @@ TEST_F(MainMenuSceneTest, ButtonsWalkThroughTheScreensAndBack) {
   EXPECT_TRUE(shown("/Showroom/Turntable/YellowCab"));
   expectReachable("/Canvas/Garage");
 
-  click("/Canvas/Garage/BottomBar/Back");
+  click("/Canvas/Garage/TopBar/Back");
   EXPECT_EQ(screens(), "m");
   EXPECT_FALSE(shown("/Canvas/Garage/ViewControls"));
 
