@@ -41,7 +41,8 @@ int runWindow(const Options& options) {
   client::GameWindow::FrameHook hook;
   if (script) {
     script->begin();
-    const bool limited = options.frames || options.seconds;
+    // A run that waits for a screenshot lasts until it is taken.
+    const bool limited = options.frames || options.seconds || options.screenshotAt;
     hook = [&](eng::World& w) -> std::optional<int> {
       if (!script->beforeFrame(w)) return 1;
       // As headless: a scripted run without a limit ends with its last line.

@@ -24,8 +24,13 @@ void FontSet::load() {
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 1;
+    // Latin-1, and the punctuation, currency signs, arrows and shapes that buttons and texts use for
+    // symbols (the driving panel's triangles, a bullet, an ellipsis, a star). The table must outlive
+    // the atlas build.
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x20A0, 0x20BF, 0x2190, 0x21FF,
+                                      0x25A0, 0x25FF, 0x2605, 0x2606, 0x2713, 0x2717, 0};
     for (float size : {16.0f, 28.0f, 48.0f, 80.0f})
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &config)) fonts_.emplace_back(size, f);
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &config, kRanges)) fonts_.emplace_back(size, f);
   }
   if (fonts_.empty()) {
     eng::Log::warning(std::string(kFontFile) + ": cannot read the font; texts use the built-in font");

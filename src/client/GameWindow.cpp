@@ -345,10 +345,11 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    if (view.drawn && view.mainCamera)
-      if (eng::SceneObject* c = car.get())
-        if (auto aim = GuidanceArrow::aim(world, *c))
-          GuidanceArrow::draw(list, m.fonts.pick(22.0f * fh / 720.0f), *aim, fw, fh);
+    if (eng::SceneObject* c = car.get(); c && view.drawn) {
+      const auto aim = GuidanceArrow::aim(world, *c);
+      if (view.mainCamera && aim) GuidanceArrow::draw(list, m.fonts.pick(22.0f * fh / 720.0f), *aim, fw, fh);
+      if (!view.mainCamera) GuidanceArrow::drawOnMap(list, view.viewProj, *c, aim, fw, fh, seconds);
+    }
     if (mouseMoved) {
       hovered = mouseInside ? ui.hitTest(mouse) : nullptr;
       mouseMoved = false;

@@ -95,4 +95,23 @@ void GuidanceArrow::draw(ImDrawList& list, ImFont* font, const Aim& aim, float w
   list.AddText(f, size, pos, IM_COL32(255, 255, 255, 255), text.c_str());
 }
 
+void GuidanceArrow::drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const eng::SceneObject& car,
+                              const std::optional<Aim>& aim, float width, float height, float seconds) {
+  auto toScreen = [&](glm::vec3 p) {
+    const glm::vec4 c = viewProj * glm::vec4(p, 1.0f);
+    const float w = std::fabs(c.w) > 1e-6f ? c.w : 1e-6f;
+    return ImVec2((c.x / w * 0.5f + 0.5f) * width, (0.5f - c.y / w * 0.5f) * height);
+  };
+  const float s = height / 720.0f;
+  const float pulse = 0.5f + 0.5f * std::sin(seconds * 5.0f);
+  const ImVec2 taxi = toScreen(car.transform().position());
+  list.AddCircle(taxi, (14.0f + 6.0f * pulse) * s, IM_COL32(255, 214, 48, 255), 32, 3.0f * s);
+  list.AddCircleFilled(taxi, 5.0f * s, IM_COL32(255, 214, 48, 255), 16);
+  if (!aim) return;
+  const ImVec2 stop = toScreen(aim->marker);
+  list.AddLine(ImVec2(stop.x, stop.y), ImVec2(stop.x, stop.y - 26.0f * s), IM_COL32(30, 30, 30, 255), 3.0f * s);
+  list.AddCircleFilled(ImVec2(stop.x, stop.y - 30.0f * s), 10.0f * s, IM_COL32(60, 220, 90, 255), 24);
+  list.AddCircle(ImVec2(stop.x, stop.y - 30.0f * s), 10.0f * s, IM_COL32(20, 60, 30, 255), 24, 2.0f * s);
+}
+
 }  // namespace client

@@ -33,6 +33,9 @@ class GuidanceArrow {
 
   // Draws the arrow and the distance centred at the top of a screen `width` x `height` pixels.
   static void draw(ImDrawList& list, ImFont* font, const Aim& aim, float width, float height);
+  // On the big map (drawn with `viewProj`): a ring around the taxi and a pin on the stop, if any.
+  static void drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const eng::SceneObject& car,
+                        const std::optional<Aim>& aim, float width, float height, float seconds);
 };
 
 }  // namespace client

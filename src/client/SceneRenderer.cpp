@@ -20,6 +20,9 @@
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/SceneMaterials.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/scene/SceneManager.h"
 
@@ -102,7 +105,10 @@ void main() {
   float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
   f = f * f * (3.0 - 2.0 * f);
 #if defined(SURFACE_SHADOW)
-  float a = 0.45 * (1.0 - smoothstep(0.18, 0.5, length(vLocal)));
+  // A rounded box rather than a disc, so that a car's shadow follows its sides.
+  vec2 q = vLocal * vLocal;
+  float r = sqrt(sqrt(q.x * q.x + q.y * q.y));
+  float a = 0.5 * (1.0 - smoothstep(0.28, 0.5, r));
   outColor = vec4(0.0, 0.0, 0.0, a * (1.0 - f));
 #else
   vec3 albedo = vColor.rgb;
@@ -125,7 +131,9 @@ void main() {
   if (dot(n, dir) > 0.0) n = -n;  // a one-sided shape seen from behind
   float sun = max(dot(n, uSunDir), 0.0);
   vec3 ambient = mix(vec3(0.36, 0.35, 0.34), vec3(0.55, 0.59, 0.66), n.y * 0.5 + 0.5);
-  vec3 c = albedo * (ambient + uSunColor * sun * 0.72);
+  // A little light from the sky opposite the sun, so that faces in shade keep their colour.
+  float fill = max(dot(n, normalize(vec3(-uSunDir.x, 0.4, -uSunDir.z))), 0.0) * 0.16;
+  vec3 c = albedo * (ambient + uSunColor * sun * 0.72 + fill);
 #endif
   outColor = vec4(mix(c, skyColor(dir), f), vColor.a);
 #endif
@@ -384,7 +392,6 @@ void SceneRenderer::Impl::build(eng::World& world) {
 
 void SceneRenderer::Impl::gather(eng::World& world, const glm::mat4& viewProj, const glm::vec3& eye,
                                  float far, int& count) {
-  (void)world;
   for (auto& pass : batches)
     for (auto& mode : pass)
       for (auto& list : mode) list.clear();
@@ -432,6 +439,7 @@ void SceneRenderer::Impl::gather(eng::World& world, const glm::mat4& viewProj, c
     batches[c.a < 0.999f ? kTransparent : kOpaque][mode][static_cast<int>(e.shape)].push_back(inst);
     ++count;
   }
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
   for (const Caster& k : casters) {
     eng::SceneObject* o = k.object.get();
     if (!o || !o->activeInHierarchy()) continue;
@@ -440,10 +448,21 @@ void SceneRenderer::Impl::gather(eng::World& world, const glm::mat4& viewProj, c
     const glm::vec3 fwd = tr.forward();
     const float yaw = std::atan2(fwd.x, fwd.z);
     const glm::vec3 s = tr.lossyScale();
-    const glm::vec3 ground = tr.transformPoint(glm::vec3(k.centre.x, k.bottom, k.centre.y));
+    glm::vec3 ground = tr.transformPoint(glm::vec3(k.centre.x, k.bottom, k.centre.y));
+    // On the ground the physics knows, when it knows it: a car on its springs sits lower or higher than
+    // its drawn wheels suggest, and a person may stand on a kerb.
+    if (physics) {
+      eng::QueryFilter filter;
+      filter.ignoreBody = o->getComponentInParent<eng::RigidBody>();
+      eng::RaycastHit hit;
+      const glm::vec3 from = tr.position() + glm::vec3(0.0f, 1.0f, 0.0f);
+      if (physics->raycast(from, glm::vec3(0, -1, 0), 4.0f, hit, filter) && hit.collider &&
+          &hit.collider->object() != o && !hit.collider->object().transform().isChildOf(tr))
+        ground.y = hit.point.y;
+    }
     glm::mat4 m = glm::translate(glm::mat4(1.0f), ground + glm::vec3(0.0f, 0.03f, 0.0f));
     m = glm::rotate(m, yaw, glm::vec3(0, 1, 0));
-    m = glm::scale(m, glm::vec3(k.size.x * s.x * 1.3f + 0.2f, 1.0f, k.size.y * s.z * 1.2f + 0.2f));
+    m = glm::scale(m, glm::vec3(k.size.x * s.x * 1.15f + 0.5f, 1.0f, k.size.y * s.z * 1.1f + 0.5f));
     if (!visible(glm::vec3(m[3]), std::max(k.size.x, k.size.y) * std::max(s.x, s.z))) continue;
     Instance inst;
     std::copy(glm::value_ptr(m), glm::value_ptr(m) + 16, inst.model);

@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/platform/Log.h"
@@ -157,7 +158,28 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     voiceChannel_.erase(it);
   }
   const auto& voices = audio->voices();
+  // A taxi that carries its own looping engine sound gets the hum in its place, at that sound's volume,
+  // rather than two engines at once.
+  const eng::AudioSystem::Voice* engineVoice = nullptr;
+  if (car && hum_ && hum_->playing)
+    for (const auto& v : voices) {
+      const eng::AudioSource* src = v.source.get();
+      if (!v.loop || !src || !v.clip || v.clip->file.stem() != "Engine") continue;
+      if (&src->object() == car || src->object().transform().isChildOf(car->transform())) {
+        engineVoice = &v;
+        break;
+      }
+    }
+  if (engineVoice)
+    if (auto it = voiceChannel_.find(engineVoice->id); it != voiceChannel_.end()) {
+      if (channelVoice_[static_cast<size_t>(it->second)] == engineVoice->id) {
+        Mix_HaltChannel(it->second);
+        channelVoice_[static_cast<size_t>(it->second)] = 0;
+      }
+      voiceChannel_.erase(it);
+    }
   for (auto id : audio->startedThisFrame()) {
+    if (engineVoice && id == engineVoice->id) continue;
     auto v = std::find_if(voices.begin(), voices.end(), [&](const auto& x) { return x.id == id; });
     if (v == voices.end() || !v->clip || v->clip->file.empty()) continue;  // over already, or made in code
     Chunk* c = chunk(v->clip->file);
@@ -186,8 +208,12 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     float target = 0.0f, pitch = 1.0f;
     if (auto* vehicle = car ? car->getComponent<eng::VehicleController>() : nullptr) {
       const float speed = vehicle->speedKmh();
-      const float heard = audio->listenerPresent() ? audio->volume() : 0.0f;
-      target = heard * humVolume(speed) * 0.6f;
+      if (engineVoice) {
+        target = std::min(1.0f, engineVoice->volume * humVolume(speed) / humVolume(0.0f));
+      } else {
+        const float heard = audio->listenerPresent() ? audio->volume() : 0.0f;
+        target = heard * humVolume(speed) * 0.6f;
+      }
       pitch = humPitch(speed);
     }
     // Smooth the hum a little so that a jolt does not click.

@@ -3,7 +3,8 @@
 // (more are opened when all are busy), so one-shots overlap; each frame every channel's volume is set to
 // the voice's heard volume, so mute, the listener's enabled flag and the global volume apply at once.
 // The taxi's engine hum (content/audio/Engine.wav, looped on a channel of its own) follows the player's
-// speed: louder and higher as it goes faster, silent while nothing is heard.
+// speed: louder and higher as it goes faster, silent while nothing is heard. A taxi that plays its own
+// looping Engine clip has the hum in its place, at that source's volume (muting it mutes the hum).
 //
 // When no audio device opens the game runs silent; that is said once in the log.
 #include <filesystem>
