@@ -190,11 +190,11 @@ class Level {
   }
 
   // Answers the ringing phone and confirms once the message is typed: the next job starts.
-  void takeCall() {
+  void takeCall(const std::string& yes = "/Canvas/Phone/Yes", const std::string& no = "/Canvas/Phone/No") {
     ASSERT_TRUE(w_.stepUntil([&] { return frozen(); }, 40)) << "the phone never rang";
-    click("/Canvas/Phone/Yes");
-    ASSERT_TRUE(w_.stepUntil([&] { return w_.get<eng::UiButton>("/Canvas/Phone/No").interactable; }, 20));
-    click("/Canvas/Phone/No");
+    click(yes);
+    ASSERT_TRUE(w_.stepUntil([&] { return w_.get<eng::UiButton>(no).interactable; }, 20));
+    click(no);
   }
 
  private:
