@@ -1,0 +1,642 @@
+#include "app/AutopilotDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "city/CivlianController.h"
+#include "city/Poles.h"
+#include "city/WaterCollision.h"
+#include "engine/core/Str.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/DrivingInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/platform/Log.h"
+
+namespace app {
+
+using eng::str;
+using Kind = AutopilotDriver::Obstacle::Kind;
+
+const char* toString(AutopilotDriver::State s) {
+  switch (s) {
+    case AutopilotDriver::State::Idle:
+      return "idle";
+    case AutopilotDriver::State::Driving:
+      return "driving";
+    case AutopilotDriver::State::Arrived:
+      return "arrived";
+    case AutopilotDriver::State::Frozen:
+      return "held by the game";
+    case AutopilotDriver::State::Stuck:
+      return "stuck";
+  }
+  return "?";
+}
+
+const char* toString(AutopilotDriver::Obstacle::Kind k) {
+  switch (k) {
+    case Kind::None:
+      return "nothing";
+    case Kind::Pedestrian:
+      return "a pedestrian";
+    case Kind::Person:
+      return "a passenger";
+    case Kind::Car:
+      return "a car";
+    case Kind::Pole:
+      return "a pole";
+    case Kind::Water:
+      return "water";
+  }
+  return "?";
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// How close the driver lets each kind of obstacle come: sideways beyond the car's half width, and the
+// gap it stops short of it.
+struct Clearance {
+  float side, gap;
+};
+Clearance clearanceFor(Kind k) {
+  switch (k) {
+    case Kind::Pedestrian:
+      return {0.8f, 3.0f};
+    case Kind::Person:
+      return {0.5f, 2.0f};
+    case Kind::Car:
+      return {0.35f, 3.0f};
+    case Kind::Pole:
+      return {0.3f, 1.5f};
+    case Kind::Water:
+      return {0.2f, 3.0f};
+    case Kind::None:
+      break;
+  }
+  return {0.0f, 0.0f};
+}
+
+// What an obstacle's collider is, or None for what the driver does not stop for (buildings, the road,
+// zones and other trigger volumes: the route keeps clear of the static world by itself).
+Kind classify(const eng::Collider& c) {
+  const eng::SceneObject& o = c.object();
+  if (o.getComponentInParent<game::CivlianController>()) return Kind::Pedestrian;
+  if (o.getComponentInParent<game::WaterCollision>()) return c.isTrigger ? Kind::Water : Kind::None;
+  if (c.isTrigger) return Kind::None;
+  if (o.compareTag("passenger")) return Kind::Person;
+  if (o.getComponentInParent<game::Poles>()) return Kind::Pole;
+  if (c.attachedRigidBody()) return Kind::Car;
+  return Kind::None;
+}
+
+// The ground outline of a collider as a few points and a radius around each.
+void footprint(const eng::Collider& c, std::vector<glm::vec3>& points, float& radius) {
+  points.clear();
+  radius = 0.0f;
+  const eng::Transform& t = c.object().transform();
+  if (auto* box = dynamic_cast<const eng::BoxCollider*>(&c)) {
+    glm::vec3 h = box->size * 0.5f;
+    for (int i = -1; i <= 1; ++i)
+      for (int k = -1; k <= 1; ++k)
+        points.push_back(t.transformPoint(
+            box->center + glm::vec3(h.x * static_cast<float>(i), 0.0f, h.z * static_cast<float>(k))));
+    return;
+  }
+  glm::vec3 s = t.lossyScale();
+  float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  if (auto* sphere = dynamic_cast<const eng::SphereCollider*>(&c)) {
+    points.push_back(t.transformPoint(sphere->center));
+    radius = sphere->radius * scale;
+    return;
+  }
+  if (auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&c)) {
+    radius = capsule->radius * scale;
+    glm::vec3 axis(0.0f);
+    if (capsule->direction == 0) axis.x = 1.0f;
+    if (capsule->direction == 2) axis.z = 1.0f;
+    float half = std::max(0.0f, capsule->height * 0.5f - capsule->radius);
+    points.push_back(t.transformPoint(capsule->center));
+    if (half > 0.0f && capsule->direction != 1) {
+      points.push_back(t.transformPoint(capsule->center + axis * half));
+      points.push_back(t.transformPoint(capsule->center - axis * half));
+    }
+    return;
+  }
+  points.push_back(t.transformPoint(c.center));
+  radius = 0.5f;
+}
+
+}  // namespace
+
+// The car as read at the start of a frame.
+struct AutopilotDriver::Car {
+  eng::SceneObject* object = nullptr;
+  eng::RigidBody* body = nullptr;
+  eng::VehicleController* vehicle = nullptr;
+  glm::vec3 position{0.0f};
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};  // on the ground
+  glm::vec3 velocity{0.0f};
+  float forwardSpeed = 0.0f;  // m/s, negative backwards
+  float speed = 0.0f;
+  bool frozen = false;
+  float wheelBase = 2.6f;
+  float rearAxle = -1.3f;
+};
+
+AutopilotDriver::AutopilotDriver() = default;
+AutopilotDriver::AutopilotDriver(Settings settings) : settings_(settings) {}
+
+void AutopilotDriver::attach(eng::SceneObject& car) {
+  car_ = &car;
+  front_ = 0.0f;
+  rear_ = 0.0f;
+  halfWidth_ = 0.0f;
+  eng::RigidBody* body = car.getComponent<eng::RigidBody>();
+  const eng::Transform& t = car.transform();
+  for (eng::Collider* c : car.getComponentsInChildren<eng::Collider>(true)) {
+    auto* box = dynamic_cast<eng::BoxCollider*>(c);
+    if (!box || c->isTrigger || c->getComponentInParent<eng::RigidBody>() != body) continue;
+    glm::vec3 h = box->size * 0.5f;
+    for (float sx : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f}) {
+        glm::vec3 world =
+            c->object().transform().transformPoint(box->center + glm::vec3(sx * h.x, 0, sz * h.z));
+        glm::vec3 local = t.inverseTransformPoint(world);
+        front_ = std::max(front_, local.z);
+        rear_ = std::min(rear_, local.z);
+        halfWidth_ = std::max(halfWidth_, std::abs(local.x));
+      }
+  }
+  if (front_ <= 0.0f) front_ = 2.1f;
+  if (rear_ >= 0.0f) rear_ = -2.1f;
+  if (halfWidth_ <= 0.0f) halfWidth_ = 0.85f;
+  needPlan_ = hasGoal_;
+  mode_ = Mode::Follow;
+  recoveries_ = 0;
+  parkAttempts_ = 0;
+}
+
+void AutopilotDriver::detach() {
+  car_.reset();
+  hold();
+}
+
+void AutopilotDriver::setGoal(const AutopilotGoal& goal) {
+  goal_ = goal;
+  hasGoal_ = true;
+  needPlan_ = true;
+  parkAttempts_ = 0;
+  recoveries_ = 0;
+  mode_ = Mode::Follow;
+  state_ = State::Driving;
+  trouble_.clear();
+}
+
+void AutopilotDriver::clearGoal() {
+  hasGoal_ = false;
+  needPlan_ = false;
+  plan_ = {};
+  mode_ = Mode::Follow;
+  state_ = State::Idle;
+}
+
+void AutopilotDriver::hold() {
+  eng::DrivingInput::shared().reset();
+  lastSteer_ = 0.0f;
+}
+
+bool AutopilotDriver::readCar(Car& c) const {
+  c.object = car_.get();
+  if (!c.object || !c.object->activeInHierarchy()) return false;
+  c.body = c.object->getComponent<eng::RigidBody>();
+  c.vehicle = c.object->getComponent<eng::VehicleController>();
+  if (!c.body || !c.vehicle) return false;
+  const eng::Transform& t = c.object->transform();
+  c.position = t.position();
+  c.forward = flatUnit(t.forward());
+  c.velocity = c.body->isKinematic ? glm::vec3(0.0f) : c.body->velocity();
+  c.forwardSpeed = glm::dot(c.velocity, t.forward());
+  c.speed = glm::length(c.velocity);
+  c.frozen = c.body->isKinematic || !c.vehicle->playerControl();
+  float maxZ = -1e9f, minZ = 1e9f;
+  for (const glm::vec3& w : c.vehicle->wheelPositions) {
+    maxZ = std::max(maxZ, w.z);
+    minZ = std::min(minZ, w.z);
+  }
+  if (maxZ > minZ + 0.5f) {
+    c.wheelBase = maxZ - minZ;
+    c.rearAxle = minZ;
+  }
+  return true;
+}
+
+AutopilotDriver::State AutopilotDriver::frame(eng::World& world) {
+  now_ = world.time();
+  Car c;
+  if (!readCar(c)) {
+    hold();
+    return state_ = State::Idle;
+  }
+  if (c.frozen) {
+    // Parked and taken, or the phone rings: the game holds the car. Nothing counts as stuck meanwhile.
+    hold();
+    slowSince_ = blockedSince_ = standingSince_ = -1.0;
+    if (mode_ != Mode::Follow) mode_ = Mode::Follow;
+    return state_ = State::Frozen;
+  }
+  if (!hasGoal_) {
+    hold();
+    return state_ = State::Idle;
+  }
+  if (needPlan_) makePlan(world, c);
+  if (plan_.path.empty()) {
+    hold();
+    trouble_ = "no way to the goal";
+    return state_ = State::Stuck;
+  }
+  s_ = plan_.path.project(c.position, s_ - 4.0f, s_ + 25.0f);
+  switch (mode_) {
+    case Mode::Follow:
+      follow(world, c);
+      break;
+    case Mode::Reverse:
+      reverse(world, c);
+      break;
+    case Mode::BackOut:
+      backOut(world, c);
+      break;
+    case Mode::TurnAround:
+      turnAround(world, c);
+      break;
+  }
+  return state_;
+}
+
+void AutopilotDriver::makePlan(eng::World& world, const Car& c) {
+  needPlan_ = false;
+  plan_ = planner_.plan(world, c.position, c.forward, goal_);
+  s_ = plan_.path.project(c.position, 0.0f, std::min(plan_.path.length(), 30.0f));
+  mode_ = Mode::Follow;
+  slowSince_ = blockedSince_ = standingSince_ = -1.0;
+  eng::Log::info(str("autopilot: route of ", eng::fixed(plan_.path.length(), 0), " m over the ",
+                     toString(plan_.source)));
+}
+
+float AutopilotDriver::steerTowards(const Car& c, glm::vec3 target, bool backwards) const {
+  // Pure pursuit about the rear axle (the front axle when backing up).
+  glm::vec3 heading = backwards ? -c.forward : c.forward;
+  glm::vec3 pivot = c.position + c.forward * (backwards ? c.rearAxle + c.wheelBase : c.rearAxle);
+  glm::vec3 to = target - pivot;
+  to.y = 0.0f;
+  float dist = std::max(0.5f, glm::length(to));
+  float side = glm::dot(to, rightOf(heading)) / dist;  // sin of the angle to the target
+  float ahead = glm::dot(to, heading) / dist;
+  float alpha = std::atan2(side, ahead);
+  float delta = std::atan(2.0f * c.wheelBase * std::sin(alpha) / dist);
+  if (std::abs(alpha) > kPi * 0.5f) delta = alpha > 0 ? kPi * 0.5f : -kPi * 0.5f;  // behind: full lock
+  const eng::VehicleController& v = *c.vehicle;
+  float t = v.topSpeed > 0 ? std::clamp(c.speed * 3.6f / v.topSpeed, 0.0f, 1.0f) : 0.0f;
+  float limit = std::max(1.0f, v.maxSteerAngle + (v.steerAngleAtTopSpeed - v.maxSteerAngle) * t);
+  float input = std::clamp(glm::degrees(delta) / limit, -1.0f, 1.0f);
+  return backwards ? -input : input;
+}
+
+void AutopilotDriver::setSpeed(const Car& c, float wanted) {
+  eng::DrivingInput& in = eng::DrivingInput::shared();
+  in.handBrake = false;
+  const float v = c.forwardSpeed;
+  if (wanted < 0.05f) {
+    // Stop and stand: both pedals brake without ever reversing; at a standstill the car holds itself.
+    in.throttle = std::abs(v) > 0.3f ? 0.01f : 0.0f;
+    in.reverse = std::abs(v) > 0.3f ? 1.0f : 0.0f;
+    return;
+  }
+  float error = wanted - v;
+  if (error > 0.1f) {
+    in.throttle = std::clamp(0.15f + 0.5f * error, 0.0f, 1.0f);
+    in.reverse = 0.0f;
+  } else if (error > -0.6f) {
+    in.throttle = 0.0f;  // coast: rolling resistance slows the car a little
+    in.reverse = 0.0f;
+  } else {
+    in.throttle = 0.01f;
+    in.reverse = std::clamp(0.3f * -error, 0.1f, 1.0f);
+  }
+}
+
+float AutopilotDriver::desiredSpeed(const Car& c) const {
+  const eng::VehicleController& v = *c.vehicle;
+  const AutopilotPath& path = plan_.path;
+  float top = std::min(settings_.cruiseKmh, v.topSpeed - 5.0f) / 3.6f;
+  float want = std::max(2.0f, top);
+  const float a = settings_.brakeDecel;
+  // Bends: the heading change over a short stretch gives the bend's sharpness.
+  const float window = 10.0f;
+  float look = want * want / (2.0f * a) + 15.0f;
+  for (float d = -4.0f; d <= look; d += 2.0f) {
+    float turn = path.turnBetween(s_ + d, s_ + d + window);
+    if (turn < 0.05f) continue;
+    float radius = window / turn;
+    float bend = std::max(2.5f, std::sqrt(settings_.lateralAccel * radius));
+    float reach = std::max(0.0f, d);
+    want = std::min(want, std::sqrt(bend * bend + 2.0f * a * reach));
+  }
+  // The straight run into a spot is taken at walking pace, and the car stops at the spot.
+  if (goal_.park) {
+    float park = settings_.parkKmh / 3.6f;
+    float toRun = plan_.approachFrom - 6.0f - s_;
+    want = std::min(want, std::sqrt(park * park + 2.0f * a * std::max(0.0f, toRun)));
+  }
+  float left = plan_.stopAt - s_;
+  if (left < 0.25f) return 0.0f;
+  want = std::min(want, std::max(0.5f, std::sqrt(2.0f * 1.5f * (left - 0.25f))));
+  return want;
+}
+
+AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c) {
+  Obstacle nearest;
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return nearest;
+  const AutopilotPath& path = plan_.path;
+  const float v = std::max(0.0f, c.forwardSpeed);
+  const float sFront = s_ + front_;
+  const float sEnd = std::min(path.length(), sFront + v * v / (2.0f * settings_.brakeDecel) + 14.0f);
+  if (sEnd <= s_) return nearest;
+
+  // One box around the stretch of road ahead; what lies in it is then measured against the path.
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (float s = s_; s <= sEnd + 1.0f; s += 2.0f) {
+    glm::vec3 p = path.pointAt(s);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  lo = glm::min(lo, c.position);
+  hi = glm::max(hi, c.position);
+  const float reach = halfWidth_ + 3.0f;
+  lo -= glm::vec3(reach, 0.0f, reach);
+  hi += glm::vec3(reach, 0.0f, reach);
+  lo.y = std::min(lo.y, c.position.y) + 0.15f;
+  hi.y = std::max(hi.y, c.position.y) + 2.5f;
+  eng::QueryFilter filter;
+  filter.mask = eng::kQueryAll;
+  filter.ignoreBody = c.body;
+  std::vector<eng::Collider*> found =
+      physics->overlapBox((lo + hi) * 0.5f, (hi - lo) * 0.5f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), filter);
+
+  const double dt = seenAt_ >= 0.0 ? now_ - seenAt_ : 0.0;
+  std::unordered_map<uint64_t, glm::vec3> seen;
+  std::vector<glm::vec3> points;
+  float radius = 0.0f;
+  const eng::Transform& self = c.object->transform();
+  for (eng::Collider* col : found) {
+    if (&col->object() == c.object || col->object().transform().isChildOf(self)) continue;
+    Kind kind = classify(*col);
+    if (kind == Kind::None) continue;
+    footprint(*col, points, radius);
+    if (points.empty()) continue;
+    // How it moves: its body's velocity, or how far it went since the last frame.
+    glm::vec3 velocity(0.0f);
+    eng::Handle h = col->handle();
+    uint64_t key = (static_cast<uint64_t>(h.index) << 32) | h.generation;
+    if (eng::RigidBody* b = col->attachedRigidBody()) {
+      velocity = b->velocity();
+    } else {
+      seen[key] = points.front();
+      if (auto it = seen_.find(key); it != seen_.end() && dt > 1e-4)
+        velocity = (points.front() - it->second) / static_cast<float>(dt);
+    }
+    velocity.y = 0.0f;
+    if (glm::length(velocity) > 30.0f) velocity = glm::vec3(0.0f);  // teleported, not moving
+    const Clearance clear = clearanceFor(kind);
+    float best = 1e9f;
+    for (float ahead : {0.0f, 0.8f, 1.6f}) {
+      glm::vec3 shift = velocity * ahead;
+      if (ahead > 0.0f && glm::length(shift) < 0.3f) break;
+      for (const glm::vec3& p0 : points) {
+        glm::vec3 p = p0 + shift;
+        float s = path.project(p, s_, sEnd);
+        if (s < s_ + 0.5f) continue;  // beside or behind the car's middle
+        float off = glm::length(ground(p - path.pointAt(s))) - radius;
+        if (off > halfWidth_ + clear.side) continue;
+        if (s >= sEnd && glm::dot(ground(p - path.pointAt(s)), ground(path.directionAt(s))) > 0.0f) continue;
+        best = std::min(best, std::max(0.0f, s - sFront - radius));
+      }
+    }
+    if (best < 1e8f && (nearest.kind == Kind::None ||
+                        best - clear.gap < nearest.distance - clearanceFor(nearest.kind).gap)) {
+      nearest.kind = kind;
+      nearest.distance = best;
+      nearest.name = col->object().path();
+    }
+  }
+  seen_ = std::move(seen);
+  seenAt_ = now_;
+  return nearest;
+}
+
+bool AutopilotDriver::frontBlocked(eng::World& world, const Car& c, bool backwards, float within) const {
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return false;
+  const eng::Transform& t = c.object->transform();
+  glm::vec3 dir = backwards ? -c.forward : c.forward;
+  float end = backwards ? rear_ : front_;
+  eng::QueryFilter filter;
+  filter.ignoreBody = c.body;
+  for (float x : {-halfWidth_ * 0.9f, 0.0f, halfWidth_ * 0.9f}) {
+    glm::vec3 from = t.transformPoint(glm::vec3(x, 0.6f, end * 0.95f));
+    eng::RaycastHit hit;
+    if (physics->raycast(from, dir, within, hit, filter)) return true;
+  }
+  return false;
+}
+
+void AutopilotDriver::startReverse(const Car& c, const char* why) {
+  if (glm::length(ground(c.position - recoveryPlace_)) < 10.0f) {
+    ++recoveries_;
+  } else {
+    recoveries_ = 1;
+    recoveryPlace_ = c.position;
+  }
+  mode_ = Mode::Reverse;
+  modeSince_ = now_;
+  modeStart_ = c.position;
+  reverseSteer_ = -lastSteer_;
+  if (recoveries_ >= 4) {
+    trouble_ = str(why, " (", recoveries_, " tries here)");
+    state_ = State::Stuck;
+  }
+  eng::Log::info(str("autopilot: backing up, ", why));
+}
+
+void AutopilotDriver::follow(eng::World& world, const Car& c) {
+  eng::DrivingInput& in = eng::DrivingInput::shared();
+  const AutopilotPath& path = plan_.path;
+  if (state_ != State::Stuck) state_ = State::Driving;
+
+  // Far off the path (pushed, or put back by the game): plan again from here.
+  glm::vec3 onPath = path.pointAt(s_);
+  if (glm::length(ground(c.position - onPath)) > 10.0f) {
+    needPlan_ = true;
+    makePlan(world, c);
+  }
+
+  // The way runs behind the car: turn round first.
+  glm::vec3 ahead = path.pointAt(s_ + 6.0f);
+  glm::vec3 toAhead = flatUnit(ahead - c.position);
+  if (glm::dot(toAhead, c.forward) < -0.35f && c.speed < 4.0f && plan_.stopAt - s_ > 8.0f) {
+    mode_ = Mode::TurnAround;
+    modeSince_ = now_;
+    modeStart_ = c.position;
+    turnPhase_ = 0;
+    eng::Log::info("autopilot: turning round");
+    return;
+  }
+
+  obstacle_ = scan(world, c);
+  float want = desiredSpeed(c);
+  float blockedAt = 1e9f;
+  if (obstacle_.kind != Kind::None) {
+    float room = obstacle_.distance - clearanceFor(obstacle_.kind).gap;
+    blockedAt = room <= 0.0f ? 0.0f : std::sqrt(2.0f * settings_.brakeDecel * room);
+    want = std::min(want, blockedAt);
+  }
+
+  float lookahead = std::clamp(2.5f + 0.45f * std::abs(c.forwardSpeed), 4.5f, 14.0f);
+  float steer = steerTowards(c, path.pointAt(s_ + lookahead + c.rearAxle), false);
+  in.steering = steer;
+  lastSteer_ = steer;
+  setSpeed(c, want);
+
+  // At the goal.
+  float left = plan_.stopAt - s_;
+  if (left < 0.6f && c.speed < 0.3f) {
+    if (!goal_.park) {
+      state_ = State::Arrived;
+      return;
+    }
+    // A spot that takes the car freezes it within a frame or two; one that does not, within a second and
+    // a half, is tried again from the start of the run.
+    if (standingSince_ < 0.0) standingSince_ = now_;
+    state_ = State::Arrived;
+    if (now_ - standingSince_ > 1.5) {
+      standingSince_ = -1.0;
+      ++parkAttempts_;
+      if (parkAttempts_ >= 4) {
+        trouble_ = str("the spot did not take the car after ", parkAttempts_, " tries");
+        state_ = State::Stuck;
+      }
+      mode_ = Mode::BackOut;
+      modeSince_ = now_;
+      modeStart_ = c.position;
+      eng::Log::info("autopilot: the spot did not take the taxi; backing out to try again");
+    }
+    return;
+  }
+  standingSince_ = -1.0;
+
+  // Pushing without moving: something the scan does not see (a wall, a kerb, a car's side).
+  if (in.throttle > 0.3f && c.speed < 0.3f) {
+    if (slowSince_ < 0.0) slowSince_ = now_;
+    if (now_ - slowSince_ > 2.0) {
+      slowSince_ = -1.0;
+      startReverse(c, "pushing without moving");
+      return;
+    }
+  } else {
+    slowSince_ = -1.0;
+  }
+  // Waiting long behind something that stands: back off a little (a car that waits for us to leave its
+  // path can then go), then try again.
+  if (obstacle_.kind != Kind::None && blockedAt < 0.3f && c.speed < 0.3f) {
+    if (blockedSince_ < 0.0) blockedSince_ = now_;
+    double patience = obstacle_.kind == Kind::Pedestrian ? 20.0 : 10.0;
+    if (now_ - blockedSince_ > patience) {
+      blockedSince_ = -1.0;
+      startReverse(c, str("waiting behind ", toString(obstacle_.kind), " ", obstacle_.name).c_str());
+      return;
+    }
+  } else {
+    blockedSince_ = -1.0;
+  }
+}
+
+void AutopilotDriver::reverse(eng::World& world, const Car& c) {
+  eng::DrivingInput& in = eng::DrivingInput::shared();
+  float backed = glm::length(ground(c.position - modeStart_));
+  bool done = backed > 3.5f || now_ - modeSince_ > 3.0 || frontBlocked(world, c, true, 1.0f);
+  if (done) {
+    hold();
+    if (std::abs(c.forwardSpeed) < 0.3f) {
+      mode_ = Mode::Follow;
+      slowSince_ = blockedSince_ = -1.0;
+    }
+    return;
+  }
+  in.throttle = 0.0f;
+  in.handBrake = false;
+  in.steering = std::clamp(reverseSteer_, -1.0f, 1.0f);
+  // Brakes while still rolling forward, then backs up slowly.
+  in.reverse = c.forwardSpeed < -2.0f ? 0.0f : 0.6f;
+}
+
+void AutopilotDriver::backOut(eng::World& world, const Car& c) {
+  eng::DrivingInput& in = eng::DrivingInput::shared();
+  float target = std::max(0.0f, plan_.approachFrom - 4.0f);
+  if (s_ <= target || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f)) {
+    hold();
+    if (std::abs(c.forwardSpeed) < 0.3f) {
+      mode_ = Mode::Follow;
+      standingSince_ = -1.0;
+    }
+    return;
+  }
+  in.throttle = 0.0f;
+  in.handBrake = false;
+  in.steering = steerTowards(c, plan_.path.pointAt(s_ - 5.0f), true);
+  in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
+}
+
+void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
+  eng::DrivingInput& in = eng::DrivingInput::shared();
+  glm::vec3 to = flatUnit(plan_.path.pointAt(s_ + 8.0f) - c.position);
+  float side = glm::dot(to, rightOf(c.forward));
+  if (glm::dot(to, c.forward) > 0.7f) {
+    hold();
+    mode_ = Mode::Follow;
+    return;
+  }
+  float lock = side >= 0.0f ? 1.0f : -1.0f;
+  in.handBrake = false;
+  if (turnPhase_ == 0) {
+    // Forward on full lock towards the way, until something is close ahead.
+    if (frontBlocked(world, c, false, 1.5f) || now_ - modeSince_ > 6.0) {
+      turnPhase_ = 1;
+      modeSince_ = now_;
+      hold();
+      return;
+    }
+    in.steering = lock;
+    in.reverse = 0.0f;
+    in.throttle = c.forwardSpeed > 1.8f ? 0.0f : 0.35f;
+  } else {
+    // Back on the other lock, then forward again.
+    if (frontBlocked(world, c, true, 1.2f) || now_ - modeSince_ > 3.0) {
+      turnPhase_ = 0;
+      modeSince_ = now_;
+      hold();
+      return;
+    }
+    in.steering = -lock;
+    in.throttle = 0.0f;
+    in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
+  }
+}
+
+}  // namespace app

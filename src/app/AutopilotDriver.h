@@ -1,0 +1,142 @@
+#pragma once
+// AutopilotDriver: drives one car the way a careful player would, through nothing but the shared driving
+// inputs (eng::DrivingInput::shared()). Given a goal it plans a path (AutopilotPlanner), follows it with
+// pure-pursuit steering and a speed that suits the bends ahead, keeps to the planned lane, slows and
+// stops for people, cars and poles in its way, and brings the car to a stop at the goal. A parking goal
+// is entered straight along its heading at walking pace; a car that stands in the spot without being
+// taken (the game freezes a correctly parked taxi) backs out along its approach and tries again.
+//
+// Stuck (pushing without moving, or waiting behind something that never moves) it reverses a little and
+// drives on; after several such tries in the same place it reports Stuck, and goes on trying until the
+// caller helps (for example by pressing the reset button and calling replan()).
+//
+// Call frame() once before every world step. The driver keeps Refs only: a taxi or obstacle destroyed
+// between frames is simply gone.
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "app/AutopilotPlanner.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class World;
+class SceneObject;
+class RigidBody;
+class VehicleController;
+}  // namespace eng
+
+namespace app {
+
+class AutopilotDriver {
+ public:
+  enum class State {
+    Idle,     // no goal: standing
+    Driving,  // on the way (or waiting for the way to clear)
+    Arrived,  // standing at the goal
+    Frozen,   // the game holds the car (parked, or the phone rings): inputs are zero
+    Stuck,    // tried to get free several times in the same place; still trying
+  };
+
+  struct Settings {
+    float cruiseKmh = 50.0f;    // on open road (never above the car's own top speed)
+    float parkKmh = 7.0f;       // on the straight run into a spot
+    float lateralAccel = 3.2f;  // m/s^2 the bends are taken with
+    float brakeDecel = 3.0f;    // m/s^2 planned for slowing down (the car can do about twice that)
+  };
+
+  // What stands in the way, for logs and for the caller.
+  struct Obstacle {
+    enum class Kind { None, Pedestrian, Person, Car, Pole, Water } kind = Kind::None;
+    float distance = 0.0f;  // free road between the car's front and it, along the path
+    std::string name;
+  };
+
+  AutopilotDriver();
+  explicit AutopilotDriver(Settings settings);
+
+  // The car to drive: an object with a RigidBody and a VehicleController. Measures its size from its
+  // solid colliders.
+  void attach(eng::SceneObject& car);
+  void detach();
+  eng::SceneObject* car() const { return car_.get(); }
+
+  void setPlanner(const AutopilotPlanner& planner) { planner_ = planner; }
+  AutopilotPlanner& planner() { return planner_; }
+
+  void setGoal(const AutopilotGoal& goal);
+  void clearGoal();
+  bool hasGoal() const { return hasGoal_; }
+  const AutopilotGoal& goal() const { return goal_; }
+  // Plans again from where the car is now (after it was moved, or when it strayed off the path).
+  void replan() { needPlan_ = true; }
+
+  // Reads the car and the scene, decides, and writes the driving inputs for the coming frame.
+  State frame(eng::World& world);
+  State state() const { return state_; }
+
+  const AutopilotPlan& plan() const { return plan_; }
+  float progress() const { return s_; }  // arc length of the car on the path
+  const Obstacle& obstacle() const { return obstacle_; }
+  int parkAttempts() const { return parkAttempts_; }
+  int recoveries() const { return recoveries_; }
+  // Why the driver reports Stuck, in a few words.
+  const std::string& trouble() const { return trouble_; }
+
+ private:
+  enum class Mode { Follow, Reverse, BackOut, TurnAround };
+  struct Car;
+
+  bool readCar(Car& c) const;
+  void makePlan(eng::World& world, const Car& c);
+  void follow(eng::World& world, const Car& c);
+  void reverse(eng::World& world, const Car& c);
+  void backOut(eng::World& world, const Car& c);
+  void turnAround(eng::World& world, const Car& c);
+  void startReverse(const Car& c, const char* why);
+  float steerTowards(const Car& c, glm::vec3 target, bool backwards) const;
+  void setSpeed(const Car& c, float wantedMs);
+  float desiredSpeed(const Car& c) const;
+  Obstacle scan(eng::World& world, const Car& c);
+  bool frontBlocked(eng::World& world, const Car& c, bool backwards, float within) const;
+  void hold();
+
+  Settings settings_;
+  AutopilotPlanner planner_;
+  eng::Ref<eng::SceneObject> car_;
+  // The car's size from its colliders: its front and rear ends along +z and its half width.
+  float front_ = 2.1f, rear_ = -2.1f, halfWidth_ = 0.85f;
+
+  bool hasGoal_ = false;
+  bool needPlan_ = false;
+  AutopilotGoal goal_;
+  AutopilotPlan plan_;
+  float s_ = 0.0f;
+  State state_ = State::Idle;
+  Mode mode_ = Mode::Follow;
+  Obstacle obstacle_;
+  std::string trouble_;
+
+  // Timers and counters, in scaled game seconds.
+  double now_ = 0.0;
+  double slowSince_ = -1.0;      // pushing without getting anywhere since
+  double blockedSince_ = -1.0;   // waiting behind an obstacle since
+  double standingSince_ = -1.0;  // standing at a spot that did not take the car since
+  double modeSince_ = 0.0;
+  glm::vec3 modeStart_{0.0f};
+  float reverseSteer_ = 0.0f;
+  int turnPhase_ = 0;
+  int recoveries_ = 0;  // in the same place
+  glm::vec3 recoveryPlace_{0.0f};
+  int parkAttempts_ = 0;
+  float lastSteer_ = 0.0f;
+  // Where obstacles without a rigid body were last frame, to tell how they move.
+  std::unordered_map<uint64_t, glm::vec3> seen_;
+  double seenAt_ = -1.0;
+};
+
+const char* toString(AutopilotDriver::State s);
+const char* toString(AutopilotDriver::Obstacle::Kind k);
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+// AutopilotPlanner: turns "stop the taxi here, facing this way" into a path to drive. It plans on the
+// scene's road network when the scene's settings give one ("roads", see AutopilotRoadGraph.h), else on
+// the navigation mesh, else in a straight line. A parking goal ends in a straight run along the spot's
+// heading, so the taxi enters the spot already facing the right way and stays straight inside it.
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/AutopilotPath.h"
+#include "app/AutopilotRoadGraph.h"
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+struct AutopilotGoal {
+  glm::vec3 spot{0.0f};                 // where the taxi's origin should stop
+  glm::vec3 heading{0.0f, 0.0f, 1.0f};  // the way the taxi must face there
+  bool park = true;                     // a parking spot: enter it straight along `heading`
+};
+
+struct AutopilotPlan {
+  AutopilotPath path;
+  float stopAt = 0.0f;        // arc length of the spot on the path
+  float approachFrom = 0.0f;  // arc length where the straight run into the spot begins
+  enum class Source { Roads, NavigationMesh, StraightLine } source = Source::StraightLine;
+};
+
+class AutopilotPlanner {
+ public:
+  // The straight run into a spot, and how far before it the taxi starts to leave its lane for it.
+  static constexpr float kApproachRun = 14.0f;
+  static constexpr float kMergeRun = 12.0f;
+  // The path goes on this far past a spot, so the steering keeps looking ahead while the taxi stops.
+  static constexpr float kRunOut = 10.0f;
+
+  // Reads the road network of the world's active scene (once per scene; call again after a load).
+  // A faulty network is reported in one line and the planner falls back to the navigation mesh.
+  void readScene(eng::World& world);
+  bool hasRoads() const { return roads_.has_value(); }
+
+  AutopilotPlan plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal) const;
+
+ private:
+  std::optional<AutopilotRoadGraph> roads_;
+};
+
+const char* toString(AutopilotPlan::Source s);
+
+}  // namespace app

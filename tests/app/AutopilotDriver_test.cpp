@@ -1,0 +1,275 @@
+// The autopilot's driver on small scenes: following a planned route in its lane, parking straight into a
+// spot (and trying again when the spot does not take the car), stopping for what stands in its way,
+// turning round, and getting free when stuck.
+#include "app/AutopilotDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AutopilotFixture.h"
+#include "engine/core/World.h"
+#include "engine/physics/DrivingInput.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/VehicleController.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using app::AutopilotDriver;
+using app::AutopilotGoal;
+using aptest::vec;
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    aptest::registerTestTypes();
+    eng::DrivingInput::shared().reset();
+  }
+  void TearDown() override { eng::DrivingInput::shared().reset(); }
+
+  void load(const std::string& scene) {
+    w_.load(scene);
+    w_.seconds(1.0);  // settle on the springs
+    driver_.planner().readScene(w_.world());
+    driver_.attach(w_.object("/Taxi"));
+  }
+  glm::vec3 pos() { return w_.object("/Taxi").transform().position(); }
+  glm::vec3 fwd() { return w_.object("/Taxi").transform().forward(); }
+  float kmh() { return w_.get<eng::VehicleController>("/Taxi").speedKmh(); }
+  template <class F>
+  bool run(F&& done, double seconds) {
+    return aptest::drive(w_, driver_, done, seconds);
+  }
+
+  test::TestWorld w_;
+  AutopilotDriver driver_;
+};
+
+// A grid of streets 120 m apart: the northbound lane of the middle street is x = 2.
+std::string town(const std::vector<std::string>& extra, glm::vec3 taxiAt = {2, 0.05f, -100}, float yaw = 0,
+                 const aptest::TaxiShape& shape = {}, const std::string& judge = "") {
+  std::vector<std::string> objects{aptest::ground(), aptest::taxi(taxiAt, yaw, shape, judge)};
+  objects.insert(objects.end(), extra.begin(), extra.end());
+  return aptest::scene(aptest::gridRoads(3, 120), objects);
+}
+
+TEST_F(Driver, FollowsTheRoadsRoundACornerInItsLaneAndStopsAtTheGoal) {
+  load(town({}));
+  // North up the middle street, right at the crossing, stop on the eastbound lane of the middle cross
+  // street (z = -2).
+  driver_.setGoal({{80, 0, -2}, {1, 0, 0}, false});
+  float worst = 0.0f, fastest = 0.0f;
+  bool arrived = run(
+      [&] {
+        glm::vec3 p = pos();
+        // Away from the crossing the taxi keeps within its lane: x = 2 going north, z = -2 going east.
+        if (p.z < -15) worst = std::max(worst, std::abs(p.x - 2));
+        if (p.x > 15) worst = std::max(worst, std::abs(p.z + 2));
+        fastest = std::max(fastest, kmh());
+        return driver_.state() == AutopilotDriver::State::Arrived;
+      },
+      60);
+  ASSERT_TRUE(arrived) << "at " << vec(pos()) << ", " << app::toString(driver_.state());
+  EXPECT_EQ(driver_.plan().source, app::AutopilotPlan::Source::Roads);
+  EXPECT_LT(glm::length(pos() - glm::vec3(80, pos().y, -2)), 0.8f);
+  EXPECT_LT(worst, 0.8f);
+  EXPECT_GT(fastest, 35.0f);  // it does not crawl on open road
+  EXPECT_GT(glm::dot(fwd(), glm::vec3(1, 0, 0)), 0.98f);
+  // Standing at the goal, it holds the car still.
+  glm::vec3 at = pos();
+  run([] { return false; }, 2);
+  EXPECT_LT(glm::length(pos() - at), 0.05f);
+}
+
+struct ParkCase {
+  const char* name;
+  glm::vec3 taxiAt;
+  float taxiYaw;
+  aptest::TaxiShape shape;
+};
+
+class DriverParks : public Driver, public ::testing::WithParamInterface<ParkCase> {};
+
+TEST_P(DriverParks, StraightIntoABaySoTheThirdContactComesWithTheRightHeading) {
+  const ParkCase& c = GetParam();
+  // A bay beside the northbound lane, 2.5 m right of the lane's centre.
+  load(town({aptest::spot("Bay", {4.5f, 0, 40}, 0)}, c.taxiAt, c.taxiYaw, c.shape, "/Bay/direction"));
+  driver_.setGoal({{4.5f, 0, 40}, {0, 0, 1}, true});
+  auto& judge = w_.get<aptest::SpotJudge>("/Taxi");
+  bool frozen = false;
+  ASSERT_TRUE(run(
+      [&] {
+        frozen = frozen || driver_.state() == AutopilotDriver::State::Frozen;
+        return judge.taken > 0;
+      },
+      90))
+      << "at " << vec(pos()) << ", contacts " << judge.contacts;
+  EXPECT_GT(judge.alignmentWhenTaken, 0.97f);
+  EXPECT_EQ(driver_.parkAttempts(), 0);
+  // Held while frozen, then free again: the driver writes nothing meanwhile.
+  run([&] { return driver_.state() == AutopilotDriver::State::Frozen; }, 1);
+  EXPECT_EQ(eng::DrivingInput::shared().throttle, 0.0f);
+  ASSERT_TRUE(run([&] { return judge.released; }, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Taxis, DriverParks,
+                         ::testing::Values(ParkCase{"SmallCabFromTheLane", {2, 0.05f, -100}, 0, {}},
+                                           ParkCase{"LongSedanFromTheLane",
+                                                    {2, 0.05f, -100},
+                                                    0,
+                                                    {1.9f, 5.0f, 3.0f,
+                                                     R"(, "maxSteerAngle": 30, "engineForce": 6500)"}},
+                                           ParkCase{"SmallCabRoundTheCorner", {-100, 0.05f, -2}, 90, {}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Driver, BacksOutAndTriesAgainWhenTheSpotDoesNotTakeTheCar) {
+  load(aptest::scene(aptest::gridRoads(3, 120), {aptest::ground(), aptest::spot("Bay", {4.5f, 0, 40}, 0),
+                                                 aptest::taxi({2, 0.05f, -60}, 0, {}, "/Bay/direction")}));
+  w_.get<aptest::SpotJudge>("/Taxi").refuseFirst = true;
+  driver_.setGoal({{4.5f, 0, 40}, {0, 0, 1}, true});
+  auto& judge = w_.get<aptest::SpotJudge>("/Taxi");
+  ASSERT_TRUE(run([&] { return judge.taken > 0; }, 90)) << "at " << vec(pos());
+  EXPECT_EQ(judge.refused, 1);
+  EXPECT_EQ(driver_.parkAttempts(), 1);
+  EXPECT_GT(judge.alignmentWhenTaken, 0.95f);
+}
+
+}  // namespace
+
+namespace {
+
+struct ObstacleCase {
+  const char* name;
+  std::string object;  // standing on the northbound lane at z = 0, named "Thing"
+  float halfLength;    // of its outline along the road
+};
+
+class DriverStops : public Driver, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(DriverStops, ShortOfWhatStandsInItsLaneAndGoesOnWhenItIsGone) {
+  const ObstacleCase& c = GetParam();
+  load(town({c.object}, {2, 0.05f, -80}));
+  driver_.setGoal({{2, 0, 60}, {0, 0, 1}, false});
+  // It stops and waits.
+  ASSERT_TRUE(run([&] { return kmh() < 0.1f && driver_.obstacle().distance < 5.0f && w_->time() > 5; }, 30))
+      << "at " << vec(pos());
+  run([] { return false; }, 3);
+  float gap = -c.halfLength - (pos().z + 2.1f);
+  EXPECT_GT(gap, 1.0f);
+  EXPECT_LT(gap, 6.0f);
+  EXPECT_NE(driver_.obstacle().kind, AutopilotDriver::Obstacle::Kind::None);
+  EXPECT_EQ(w_.countLogged("Front"), 0);  // a pedestrian's volume hears what enters it
+  w_.object("/Thing").setActive(false);
+  ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 30)) << vec(pos());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, DriverStops,
+    ::testing::Values(
+        ObstacleCase{"Car", R"({"name": "Thing", "tag": "car", "position": [2, 0, 0], "components": [
+            {"type": "RigidBody", "isKinematic": true},
+            {"type": "BoxCollider", "size": [1.8, 1.4, 4.4], "center": [0, 0.8, 0]}]})",
+                     2.2f},
+        ObstacleCase{"Pole", R"({"name": "Thing", "position": [2.6, 0, 0], "components": [
+            {"type": "RigidBody", "isKinematic": true}, {"type": "Poles"},
+            {"type": "BoxCollider", "size": [0.25, 4, 0.25], "center": [0, 2, 0]}]})",
+                     0.125f},
+        ObstacleCase{"Pedestrian",
+                     R"({"name": "Thing", "tag": "Padetrain", "position": [1.2, 0, 0], "components": [
+            {"type": "RigidBody", "isKinematic": true},
+            {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 1], "center": [0, 1, 0]},
+            {"type": "CivlianController"}]})",
+                     0.5f}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Driver, WaitsForAPedestrianCrossingAndNeverTouchesIt) {
+  load(town({R"({"name": "Crossing", "components": [{"type": "PathContainer"}], "children": [
+                 {"name": "A", "position": [-6, 0, 0]}, {"name": "B", "position": [6, 0, 0]}]})",
+             R"({"name": "Walker", "tag": "Padetrain", "position": [-6, 0, 0], "components": [
+                 {"type": "RigidBody", "isKinematic": true},
+                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+                 {"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 2], "center": [0, 1, 0]},
+                 {"type": "PathMover", "path": "/Crossing", "speed": 1.2, "moveOnStart": true},
+                 {"type": "CivlianController"}]})"},
+            {2, 0.05f, -50}));
+  driver_.setGoal({{2, 0, 60}, {0, 0, 1}, false});
+  ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 60)) << vec(pos());
+  for (const char* part : {"Front", "Middle", "Rear"}) EXPECT_EQ(w_.countLogged(part), 0) << part;
+}
+
+TEST_F(Driver, KeepsGoingWhenACarComesTheOtherWayInItsOwnLane) {
+  load(town(
+      {R"({"name": "Oncoming", "tag": "car", "position": [-2, 0, 150], "rotation": [0, 180, 0], "components": [
+                 {"type": "RigidBody", "isKinematic": true},
+                 {"type": "BoxCollider", "size": [1.8, 1.4, 4.4], "center": [0, 0.8, 0]}]})"},
+      {2, 0.05f, -100}));
+  driver_.setGoal({{2, 0, 150}, {0, 0, 1}, false});
+  auto& oncoming = w_.object("/Oncoming").transform();
+  float slowest = 1e9f;
+  ASSERT_TRUE(run(
+      [&] {
+        oncoming.setPosition(oncoming.position() + glm::vec3(0, 0, -12.0f / 60.0f));
+        // While the two cars pass each other.
+        if (std::abs(oncoming.position().z - pos().z) < 30) slowest = std::min(slowest, kmh());
+        return driver_.state() == AutopilotDriver::State::Arrived;
+      },
+      60));
+  EXPECT_GT(slowest, 30.0f);
+}
+
+TEST_F(Driver, TurnsRoundWhenTheGoalLiesBehind) {
+  // Open ground, no roads: the way is a straight line, behind the taxi.
+  load(aptest::scene("", {aptest::ground(), aptest::taxi({0, 0.05f, 0}, 0)}));
+  driver_.setGoal({{0, 0, -40}, {0, 0, -1}, false});
+  ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 60)) << vec(pos());
+  EXPECT_EQ(driver_.plan().source, app::AutopilotPlan::Source::StraightLine);
+  EXPECT_LT(glm::length(pos() - glm::vec3(0, pos().y, -40)), 1.0f);
+  EXPECT_GT(glm::dot(fwd(), glm::vec3(0, 0, -1)), 0.9f);
+}
+
+TEST_F(Driver, BacksUpAndRetriesAgainstAWallThenSaysItIsStuck) {
+  load(town({R"({"name": "Wall", "position": [0, 0, -70], "components": [
+                 {"type": "BoxCollider", "size": [30, 3, 1], "center": [0, 1.5, 0]}]})"},
+            {2, 0.05f, -90}));
+  driver_.setGoal({{2, 0, 60}, {0, 0, 1}, false});
+  ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Stuck; }, 90)) << vec(pos());
+  EXPECT_GE(driver_.recoveries(), 4);
+  EXPECT_NE(driver_.trouble().find("pushing"), std::string::npos) << driver_.trouble();
+  EXPECT_LT(pos().z, -71.0f);
+  EXPECT_GT(w_.object("/Taxi").transform().up().y, 0.95f);
+  // Put on the other side by a helper (as the reset button would), it plans again and arrives.
+  w_.object("/Taxi").transform().setPosition({2, 0.05f, -50});
+  driver_.replan();
+  ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 60)) << vec(pos());
+}
+
+TEST_F(Driver, PlansRoundABuildingOnTheNavigationMeshWhenTheSceneHasNoRoads) {
+  load(aptest::scene(
+      "",
+      {aptest::ground(),
+       // Roads round the east side of the block: out east, north, back west.
+       R"({"name": "South", "components": [{"type": "NavigationSurface", "size": [28, 0.2, 8], "center": [10, -0.1, -10]}]})",
+       R"({"name": "East", "components": [{"type": "NavigationSurface", "size": [8, 0.2, 68], "center": [20, -0.1, 20]}]})",
+       R"({"name": "North", "components": [{"type": "NavigationSurface", "size": [28, 0.2, 8], "center": [10, -0.1, 50]}]})",
+       R"({"name": "Block", "position": [0, 0, 20], "components": [
+                              {"type": "BoxCollider", "size": [24, 10, 16], "center": [0, 5, 0]}]})",
+       aptest::taxi({0, 0.05f, -10}, 0)}));
+  driver_.setGoal({{0, 0, 50}, {0, 0, 1}, false});
+  float closest = 1e9f;
+  ASSERT_TRUE(run(
+      [&] {
+        glm::vec3 p = pos();
+        float dx = std::max(0.0f, std::abs(p.x) - 12), dz = std::max(0.0f, std::abs(p.z - 20) - 8);
+        closest = std::min(closest, std::sqrt(dx * dx + dz * dz));
+        return driver_.state() == AutopilotDriver::State::Arrived;
+      },
+      90))
+      << vec(pos());
+  EXPECT_EQ(driver_.plan().source, app::AutopilotPlan::Source::NavigationMesh);
+  EXPECT_GT(closest, 2.0f);
+}
+
+}  // namespace
