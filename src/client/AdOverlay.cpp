@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "client/FlatFill.h"
+
 #include "client/FontSet.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
@@ -101,7 +103,7 @@ eng::ScreenRect bannerRect(const eng::AdBannerState& b, float width, float heigh
 
 void badge(ImDrawList& list, const FontSet& fonts, ImVec2 at, float s) {
   const eng::ScreenRect r{at.x, at.y, 30 * s, 18 * s};
-  list.AddRectFilled(lo(r), hi(r), IM_COL32(250, 200, 40, 255), 3 * s);
+  FlatFill::add(list, lo(r), hi(r), IM_COL32(250, 200, 40, 255), 3 * s);
   fonts.draw(list, "Ad", r, 13 * s, Color::rgba(0.1f, 0.08f, 0.0f), eng::TextAlignment::MiddleCenter);
 }
 
@@ -135,8 +137,8 @@ void AdOverlay::drawBanners(ImDrawList& list, eng::World& world, float width, fl
   for (const eng::AdBannerState& b : sim->banners()) {
     if (!b.visible) continue;
     const eng::ScreenRect r = bannerRect(b, width, height);
-    list.AddRectFilled(lo(r), hi(r), IM_COL32(250, 250, 250, 255));
-    list.AddRectFilled(lo(r), ImVec2(r.x + 8 * s, r.y + r.h), packed(brand(b.network)));
+    FlatFill::add(list, lo(r), hi(r), IM_COL32(250, 250, 250, 255));
+    FlatFill::add(list, lo(r), ImVec2(r.x + 8 * s, r.y + r.h), packed(brand(b.network)));
     list.AddRect(lo(r), hi(r), IM_COL32(0, 0, 0, 60));
     badge(list, fonts_, ImVec2(r.x + 14 * s, r.y + (r.h - 18 * s) * 0.5f), s);
     fonts_.draw(list, eng::str("Test ad  \xC2\xB7  ", displayName(b.network)),
@@ -155,7 +157,7 @@ void AdOverlay::drawBanners(ImDrawList& list, eng::World& world, float width, fl
     eng::SceneObject* o = shown(p);
     if (!o) return;
     const eng::ScreenRect r = eng::UiRect::rectOf(*o, width, height);
-    list.AddRectFilled(lo(r), hi(r), packed(img.color), 6 * s);
+    FlatFill::add(list, lo(r), hi(r), packed(img.color), 6 * s);
     fonts_.draw(list, img.name.empty() ? "" : img.name.substr(0, 1), r, r.h * 0.6f,
                 Color::rgba(1, 1, 1, 0.9f), eng::TextAlignment::MiddleCenter);
     if (withBadge) badge(list, fonts_, ImVec2(r.x, r.y), s);
@@ -182,9 +184,9 @@ void AdOverlay::drawCover(ImDrawList& list, eng::World& world, float width, floa
   const float s = height / 720.0f;
   if (auto cover = sim->cover()) {
     const Color b = brand(cover->network);
-    list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), IM_COL32(12, 12, 16, 250));
+    FlatFill::add(list, ImVec2(0, 0), ImVec2(width, height), IM_COL32(12, 12, 16, 250));
     const eng::ScreenRect card{width * 0.5f - 360 * s, height * 0.5f - 200 * s, 720 * s, 400 * s};
-    list.AddRectFilled(lo(card), hi(card), packed(b), 18 * s);
+    FlatFill::add(list, lo(card), hi(card), packed(b), 18 * s);
     const bool rewarded = cover->format == eng::AdFormat::Rewarded;
     fonts_.draw(list, displayName(cover->network), {card.x, card.y + 60 * s, card.w, 80 * s}, 64 * s,
                 Color::rgba(1, 1, 1), eng::TextAlignment::MiddleCenter);
@@ -212,9 +214,9 @@ void AdOverlay::drawCover(ImDrawList& list, eng::World& world, float width, floa
     return;
   }
   if (sim->reviewOverlay()) {
-    list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), IM_COL32(0, 0, 0, 120));
+    FlatFill::add(list, ImVec2(0, 0), ImVec2(width, height), IM_COL32(0, 0, 0, 120));
     const eng::ScreenRect d = reviewDialog(width, height);
-    list.AddRectFilled(lo(d), hi(d), IM_COL32(252, 252, 252, 255), 14 * s);
+    FlatFill::add(list, lo(d), hi(d), IM_COL32(252, 252, 252, 255), 14 * s);
     fonts_.draw(list, "Enjoying Curbside?", {d.x, d.y + 20 * s, d.w, 40 * s}, 30 * s,
                 Color::rgba(0.1f, 0.1f, 0.12f), eng::TextAlignment::MiddleCenter);
     fonts_.draw(list, "Tap a star to rate it on the store.", {d.x, d.y + 62 * s, d.w, 30 * s}, 20 * s,
@@ -234,10 +236,10 @@ void AdOverlay::drawCover(ImDrawList& list, eng::World& world, float width, floa
     for (bool submit : {false, true}) {
       const eng::ScreenRect b = reviewButton(width, height, submit);
       const bool over = b.contains(mouse);
-      list.AddRectFilled(lo(b), hi(b),
-                         submit ? (over ? IM_COL32(40, 130, 240, 255) : IM_COL32(26, 115, 232, 255))
-                                : (over ? IM_COL32(225, 225, 230, 255) : IM_COL32(238, 238, 242, 255)),
-                         8 * s);
+      FlatFill::add(list, lo(b), hi(b),
+                    submit ? (over ? IM_COL32(40, 130, 240, 255) : IM_COL32(26, 115, 232, 255))
+                           : (over ? IM_COL32(225, 225, 230, 255) : IM_COL32(238, 238, 242, 255)),
+                    8 * s);
       fonts_.draw(list, submit ? "Submit" : "Not now", b, 22 * s,
                   submit ? Color::rgba(1, 1, 1) : Color::rgba(0.15f, 0.15f, 0.2f),
                   eng::TextAlignment::MiddleCenter);

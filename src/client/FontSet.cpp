@@ -30,7 +30,8 @@ void FontSet::load() {
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x20A0, 0x20BF, 0x2190, 0x21FF,
                                       0x25A0, 0x25FF, 0x2605, 0x2606, 0x2713, 0x2717, 0};
     for (float size : {16.0f, 28.0f, 48.0f, 80.0f})
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &config, kRanges)) fonts_.emplace_back(size, f);
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &config, kRanges))
+        fonts_.emplace_back(size, f);
   }
   if (fonts_.empty()) {
     eng::Log::warning(std::string(kFontFile) + ": cannot read the font; texts use the built-in font");

@@ -4,7 +4,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
+#include <sched.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +18,7 @@
 
 #include "client/AdOverlay.h"
 #include "client/ControlBindings.h"
+#include "client/FlatFill.h"
 #include "client/FontSet.h"
 #include "client/FrameStats.h"
 #include "client/GuidanceArrow.h"
@@ -92,6 +95,7 @@ struct GameWindow::Impl {
   ~Impl() {
     mixer.reset();
     renderer.reset();
+    if (gl) FlatFill::release();
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (imgui) ImGui::DestroyContext();
     if (gl) SDL_GL_DeleteContext(gl);
@@ -112,8 +116,26 @@ bool GameWindow::available() {
   return false;
 }
 
+namespace {
+
+// Mesa's software renderer starts one thread per processor of the machine even when the process may
+// run on fewer (taskset, a container's CPU set); the threads then fight over the few it has. Tell it how
+// many it may use, unless someone already did.
+void fitSoftwareRendererToCpus() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  const int usable = CPU_COUNT(&set);
+  if (usable > 0 && usable < sysconf(_SC_NPROCESSORS_ONLN))
+    setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+}
+
+}  // namespace
+
 bool GameWindow::open(std::string& error) {
   Impl& m = *impl_;
+  fitSoftwareRendererToCpus();
   // The game reads key state itself; SDL's own handling of these would get in the way.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -173,6 +195,7 @@ bool GameWindow::open(std::string& error) {
   }
   m.imguiGl = true;
 
+  FlatFill::setGles(m.gles);
   m.renderer = std::make_unique<SceneRenderer>();
   if (!m.renderer->init(m.gles, error)) {
     error = "cannot set up the 3D renderer: " + error;

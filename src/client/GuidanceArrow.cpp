@@ -109,7 +109,8 @@ void GuidanceArrow::drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const
   list.AddCircleFilled(taxi, 5.0f * s, IM_COL32(255, 214, 48, 255), 16);
   if (!aim) return;
   const ImVec2 stop = toScreen(aim->marker);
-  list.AddLine(ImVec2(stop.x, stop.y), ImVec2(stop.x, stop.y - 26.0f * s), IM_COL32(30, 30, 30, 255), 3.0f * s);
+  list.AddLine(ImVec2(stop.x, stop.y), ImVec2(stop.x, stop.y - 26.0f * s), IM_COL32(30, 30, 30, 255),
+               3.0f * s);
   list.AddCircleFilled(ImVec2(stop.x, stop.y - 30.0f * s), 10.0f * s, IM_COL32(60, 220, 90, 255), 24);
   list.AddCircle(ImVec2(stop.x, stop.y - 30.0f * s), 10.0f * s, IM_COL32(20, 60, 30, 255), 24, 2.0f * s);
 }

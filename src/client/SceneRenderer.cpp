@@ -140,28 +140,62 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the screen on the far plane. A camera ray's direction is linear across the
-// screen, so it is worked out at the corners and interpolated.
+// The sky: a grid over the screen on the far plane, drawn only where nothing else is. Its colour is
+// worked out at the grid's corners and blended across each cell, which a smooth gradient allows and
+// which spares a software renderer the sky's arithmetic at every pixel; the sun's disc is a quad of its
+// own.
 const char* kSkyVertex = R"(
+const int kColumns = 24;
+const int kRows = 16;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
-out vec3 vRay;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  int cy = cell / kColumns;
+  int cx = cell - cy * kColumns;
+  int ox = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int oy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cx + ox) / float(kColumns), float(cy + oy) / float(kRows)) * 2.0 - 1.0;
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
   vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-  vRay = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+  vColor = skyColor(normalize(far.xyz / far.w - near.xyz / near.w));
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec3 vRay;
+in vec3 vColor;
 out vec4 outColor;
 void main() {
-  vec3 d = normalize(vRay);
-  float s = max(dot(d, uSunDir), 0.0);
-  outColor = vec4(skyColor(d) + uSunColor * pow(s, 700.0) * 1.5, 1.0);
+  outColor = vec4(vColor, 1.0);
+}
+)";
+
+constexpr int kSkyVertices = 24 * 16 * 6;
+
+// The sun's disc: a square around the sun's place on the screen, added to the sky behind everything.
+const char* kSunVertex = R"(
+uniform vec2 uSunCentre;  // on the screen, -1..1
+uniform vec2 uSunHalf;    // half the square's size on the screen
+out vec2 vLocal;
+void main() {
+  int corner = gl_VertexID;
+  vec2 c = vec2((corner == 1 || corner == 2 || corner == 4) ? 1.0 : -1.0,
+                (corner == 2 || corner == 4 || corner == 5) ? 1.0 : -1.0);
+  vLocal = c;
+  gl_Position = vec4(uSunCentre + c * uSunHalf, 1.0, 1.0);
+}
+)";
+
+const char* kSunFragment = R"(
+in vec2 vLocal;
+out vec4 outColor;
+void main() {
+  // The square spans 8 degrees each way from the sun; the disc is where the angle is small.
+  float s = cos(length(vLocal) * 0.1396);
+  outColor = vec4(uSunColor * pow(max(s, 0.0), 1800.0) * 1.5, 1.0);
 }
 )";
 
@@ -184,7 +218,7 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error) {
 
 GLuint link(const std::string& header, const std::string& vertex, const std::string& fragment,
             std::string& error, const char* define = nullptr) {
-  GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, error);
+  GLuint vs = compile(GL_VERTEX_SHADER, header + kSkyFunctions + vertex, error);
   if (!vs) return 0;
   const std::string defines = define ? eng::str("#define ", define, "\n") : std::string();
   GLuint fs = compile(GL_FRAGMENT_SHADER, header + defines + kSkyFunctions + fragment, error);
@@ -237,7 +271,8 @@ struct SceneRenderer::Impl {
   };
 
   std::array<GLuint, kModeCount> programs{};
-  GLuint skyProgram = 0;
+  GLuint skyProgram = 0, sunProgram = 0;
+  GLint sunCentre = -1, sunHalf = -1, sunColorAt = -1;
   GLuint emptyVao = 0;
   std::array<GLuint, kShapeCount> vao{}, mesh{};
   std::array<GLsizei, kShapeCount> vertexCount{};
@@ -287,6 +322,7 @@ SceneRenderer::~SceneRenderer() {
   for (GLuint p : m.programs)
     if (p) glDeleteProgram(p);
   if (m.skyProgram) glDeleteProgram(m.skyProgram);
+  if (m.sunProgram) glDeleteProgram(m.sunProgram);
   if (m.instanceBuffer) glDeleteBuffers(1, &m.instanceBuffer);
   for (GLuint b : m.mesh)
     if (b) glDeleteBuffers(1, &b);
@@ -307,6 +343,11 @@ bool SceneRenderer::init(bool glesShaders, std::string& error) {
   m.skyProgram = link(header, kSkyVertex, kSkyFragment, error);
   if (!m.skyProgram) return false;
   m.lookUp(m.skyProgram, m.sky);
+  m.sunProgram = link(header, kSunVertex, kSunFragment, error);
+  if (!m.sunProgram) return false;
+  m.sunCentre = glGetUniformLocation(m.sunProgram, "uSunCentre");
+  m.sunHalf = glGetUniformLocation(m.sunProgram, "uSunHalf");
+  m.sunColorAt = glGetUniformLocation(m.sunProgram, "uSunColor");
 
   glGenVertexArrays(1, &m.emptyVao);
   glGenBuffers(1, &m.instanceBuffer);
@@ -438,6 +479,13 @@ void SceneRenderer::Impl::gather(eng::World& world, const glm::mat4& viewProj, c
     inst.params[1] = inst.params[2] = inst.params[3] = 0.0f;
     batches[c.a < 0.999f ? kTransparent : kOpaque][mode][static_cast<int>(e.shape)].push_back(inst);
     ++count;
+  }
+  // Ground layers (grass, pavement, asphalt, road lines) lie on top of each other a few millimetres apart:
+  // drawn top layer first, each pixel is shaded once and the layers below fail the depth test.
+  for (auto& mode : batches[kOpaque]) {
+    auto& planes = mode[static_cast<int>(eng::MeshShape::Plane)];
+    std::sort(planes.begin(), planes.end(),
+              [](const Instance& a, const Instance& b) { return a.model[13] > b.model[13]; });
   }
   auto* physics = world.findSystem<eng::PhysicsWorld>();
   for (const Caster& k : casters) {
@@ -617,7 +665,21 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     const glm::mat4 inv = glm::inverse(view.viewProj);
     glUniformMatrix4fv(m.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
+    // The sun, where it is in front of the camera.
+    const glm::vec4 sunClip = view.viewProj * glm::vec4(sunDir, 0.0f);
+    if (sunClip.w > 1e-4f) {
+      const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+      const float reach = std::tan(glm::radians(8.0f)) / tanHalf;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      glUseProgram(m.sunProgram);
+      glUniform2f(m.sunCentre, sunClip.x / sunClip.w, sunClip.y / sunClip.w);
+      glUniform2f(m.sunHalf, reach / aspect, reach);
+      glUniform3fv(m.sunColorAt, 1, glm::value_ptr(sunColor));
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      glDisable(GL_BLEND);
+    }
     glDepthFunc(GL_LESS);
   }
 

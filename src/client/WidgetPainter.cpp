@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "client/FlatFill.h"
+
 #include "client/PointerRouter.h"
 #include "client/TextureCache.h"
 #include "engine/ui/UiButton.h"
@@ -40,13 +42,13 @@ void WidgetPainter::draw(ImDrawList& list, eng::UiSystem& ui, const eng::UiButto
       const eng::Color track = item.panel ? item.panel->color : eng::Color::rgba(0.1f, 0.1f, 0.12f, 0.75f);
       const eng::Color fill = item.image ? item.image->color : kAmber;
       const float rounding = std::min(r.h * 0.5f, 6.0f * item.scale);
-      list.AddRectFilled(lo(r), hi(r), packed(track), rounding);
+      FlatFill::add(list, lo(r), hi(r), packed(track), rounding);
       const float f = item.slider->normalizedValue();
       if (f > 0.0f)
-        list.AddRectFilled(lo(r), ImVec2(r.x + r.w * f, r.y + r.h), packed(fill), rounding,
-                           f < 0.999f ? ImDrawFlags_RoundCornersLeft : ImDrawFlags_RoundCornersAll);
+        FlatFill::add(list, lo(r), ImVec2(r.x + r.w * f, r.y + r.h), packed(fill), rounding,
+                      f < 0.999f ? ImDrawFlags_RoundCornersLeft : ImDrawFlags_RoundCornersAll);
     } else {
-      if (item.panel) list.AddRectFilled(lo(r), hi(r), packed(item.panel->color));
+      if (item.panel) FlatFill::add(list, lo(r), hi(r), packed(item.panel->color));
       if (item.image) {
         const TextureCache::Texture* tex =
             item.image->texture.empty() ? nullptr : &textures_.get(item.image->texture);
@@ -63,7 +65,7 @@ void WidgetPainter::draw(ImDrawList& list, eng::UiSystem& ui, const eng::UiButto
           list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)), lo(at), hi(at),
                         ImVec2(0, 0), ImVec2(1, 1), packed(item.image->color));
         } else {
-          list.AddRectFilled(lo(r), hi(r), packed(item.image->color));
+          FlatFill::add(list, lo(r), hi(r), packed(item.image->color));
         }
       }
     }
@@ -73,15 +75,15 @@ void WidgetPainter::draw(ImDrawList& list, eng::UiSystem& ui, const eng::UiButto
       const bool usable = b.enabled() && b.interactable;
       const float rounding = std::min(r.h * 0.3f, 10.0f * item.scale);
       if (!item.panel && !item.image && !item.slider) {
-        list.AddRectFilled(lo(r), hi(r), packed(kAmber), rounding);
+        FlatFill::add(list, lo(r), hi(r), packed(kAmber), rounding);
         list.AddRect(lo(r), hi(r), IM_COL32(90, 60, 0, 200), rounding, 0, std::max(1.0f, 2.0f * item.scale));
       }
       if (!usable) {
-        list.AddRectFilled(lo(r), hi(r), IM_COL32(70, 70, 70, 140), rounding);
+        FlatFill::add(list, lo(r), hi(r), IM_COL32(70, 70, 70, 140), rounding);
       } else if (pointers.holding(b)) {
-        list.AddRectFilled(lo(r), hi(r), IM_COL32(0, 0, 0, 70), rounding);
+        FlatFill::add(list, lo(r), hi(r), IM_COL32(0, 0, 0, 70), rounding);
       } else if (&b == hovered) {
-        list.AddRectFilled(lo(r), hi(r), IM_COL32(255, 255, 255, 45), rounding);
+        FlatFill::add(list, lo(r), hi(r), IM_COL32(255, 255, 255, 45), rounding);
       }
       if (!b.label.empty() && !item.text)
         fonts_.draw(list, b.label, r, std::min(r.h * 0.5f, 30.0f * item.scale),
