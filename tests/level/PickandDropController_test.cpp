@@ -46,7 +46,8 @@ TEST(PickandDropController, ParksOnTheThirdContactOnlyWithAlignmentOfAtLeastPoin
     float alignment;
     bool parks;
   };
-  const Case cases[] = {{1, 1.0f, false},  {2, 1.0f, false}, {3, 0.8f, true},
+  // The threshold is tested a hair either side of 0.8: the heading comes out of rotations in floats.
+  const Case cases[] = {{1, 1.0f, false},  {2, 1.0f, false}, {3, 0.80001f, true}, {3, 0.79999f, false},
                         {3, 0.79f, false}, {4, 0.95f, true}, {3, -1.0f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.contacts << " contacts at alignment " << c.alignment);
@@ -61,7 +62,7 @@ TEST(PickandDropController, ParksOnTheThirdContactOnlyWithAlignmentOfAtLeastPoin
         .transform()
         .setLocalRotation(glm::angleAxis(angle, glm::vec3(0, 1, 0)));
     for (int i = 0; i < c.contacts; ++i) level.enter("Pick1");
-    EXPECT_NEAR(level.taxi().dotproduct, c.alignment, 1e-5f);
+    EXPECT_NEAR(level.taxi().dotproduct, c.alignment, 2e-6f);
     EXPECT_EQ(level.taxi().parked, c.parks);
     world.frames(2);
     EXPECT_EQ(level.frozen(), c.parks);
