@@ -1,0 +1,182 @@
+// The city builder: the same description gives the same scene, the road network and block loops hold
+// what traffic and the autopilot rely on, and a faulty description is refused with the file and line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "CityBuilder.h"
+#include "DistrictMap.h"
+#include "InputError.h"
+#include "LevelPlan.h"
+#include "RoadNetwork.h"
+
+using citybuilder::CityBuilder;
+using citybuilder::DistrictMap;
+using citybuilder::InputError;
+using citybuilder::LevelPlan;
+using citybuilder::RoadNetwork;
+using citybuilder::TextInput;
+
+namespace {
+
+const std::filesystem::path kContent = CURBSIDE_CONTENT_DIR;
+
+// A ring road round one block of two buildings and a park; the north road has its bay kerb to the south.
+const char* kDistrict =
+    "seed 1\n"
+    "facades #aaaaaa\n"
+    "roofs #555555\n"
+    "map\n"
+    "#####\n"
+    "#11P#\n"
+    "#####\n"
+    "end\n"
+    "activity All 0 0 4 2\n";
+
+std::string tenLevels(const std::string& firstLevelJobs) {
+  std::string out;
+  for (int i = 0; i < 10; ++i)
+    out += "level L" + std::to_string(i + 1) + "\nstart 1 0 east\ncamera 250\nobjective Go.\n" +
+           (i == 0 ? firstLevelJobs : std::string("pick 2 0 east\ndrop 3 2 west\nmessage Hi.\n"));
+  return out;
+}
+
+std::string failure(const std::string& district, const std::string& levels) {
+  try {
+    DistrictMap map = DistrictMap::read(TextInput::fromText(district, "district.txt"));
+    LevelPlan::read(TextInput::fromText(levels, "levels.txt"), map, 3);
+  } catch (const InputError& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+}  // namespace
+
+TEST(CityBuilder, TheSameDescriptionGivesTheSameSceneByteForByte) {
+  std::string first = CityBuilder::build(kContent);
+  std::string second = CityBuilder::build(kContent);
+  ASSERT_GT(first.size(), 100000u);
+  EXPECT_TRUE(first == second);
+}
+
+TEST(CityBuilder, TheFixtureDescriptionIsAccepted) {
+  EXPECT_EQ(failure(kDistrict, tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n")), "(accepted)");
+}
+
+TEST(CityBuilder, AFaultyDistrictIsRefusedWithItsLine) {
+  struct Case {
+    std::string from, to, error;
+  };
+  const Case cases[] = {
+      {"#11P#", "#1?P#",
+       "district.txt:6: map column 2 row 1: '?' is not a map square (see the legend at the top of the file)"},
+      {"#11P#", "#11P", "district.txt:6: map row 1 has 4 squares; the first row has 5"},
+      {"#11P#\n#####", "#11P#\n###1#",
+       "district.txt:7: map column 2 row 2: a dead end (roads must join up so traffic can go round)"},
+      {"#11P#", "##1P#",
+       "district.txt:5: map column 0 row 0: four road squares in a square (roads are one square wide)"},
+      {"#11P#", "=11P#", "district.txt:6: map column 0 row 1: a bridge needs water on both sides"},
+      {"map\n#####", "map\nC####",
+       "district.txt:5: map column 0 row 0: a checkpoint must be on a straight road"},
+      {"activity All 0 0 4 2", "activity All 0 0 5 2",
+       "district.txt:9: the area reaches outside the map (5 columns, 3 rows)"},
+      {"facades #aaaaaa", "facades #aaaaa", "district.txt:2: colour 1: expected #rrggbb, got '#aaaaa'"},
+      {"seed 1", "seeds 1", "district.txt:1: unknown line 'seeds'"},
+      {"end\n", "", "district.txt:8: the map has no 'end' line"},
+  };
+  for (const Case& c : cases) {
+    std::string text = kDistrict;
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    EXPECT_EQ(failure(text, tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n")), c.error) << c.to;
+  }
+}
+
+TEST(CityBuilder, AFaultyLevelIsRefusedWithItsLine) {
+  struct Case {
+    std::string jobs, error;
+  };
+  const Case cases[] = {
+      {"pick 0 0 east\ndrop 3 2 west\nmessage Hi.\n",
+       "levels.txt:5: the spot at column 0 row 0 is not on a straight road running east"},
+      {"pick 1 0 west\ndrop 3 2 west\nmessage Hi.\n",
+       "levels.txt:5: the spot at column 1 row 0 has no sidewalk on its north side (passengers wait and "
+       "leave there)"},
+      {"pick 1 0 east passengers 2\ndrop 3 2 west\nmessage Hi.\n",
+       "levels.txt:5: the pick-up holds 2 passengers; a taxi has 3 seats and may send for all of them"},
+      {"drop 3 2 west\npick 1 0 east\nmessage Hi.\n",
+       "levels.txt:5: a drop line needs the job's pick line before it"},
+      {"pick 1 0 east\ndrop 3 2 west\n", "levels.txt:5: the job has no message line (the customer's call)"},
+      {"pick 1 0 east\ndrop 1 0 east\nmessage Hi.\n",
+       "levels.txt:6: this level already uses the bay at column 1 row 0 heading east"},
+      {"pick 1 0 east gap 5\ndrop 3 2 west\nmessage Hi.\n",
+       "levels.txt:5: gap: 0 (no parked cars) or 9 to 14 m between the parked cars"},
+      {"pick 1 0 up\ndrop 3 2 west\nmessage Hi.\n",
+       "levels.txt:5: heading: expected north, east, south or west, got 'up'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failure(kDistrict, tenLevels(c.jobs)), c.error) << c.jobs;
+  std::string nine = tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n");
+  nine = nine.substr(0, nine.rfind("level L10"));
+  EXPECT_EQ(failure(kDistrict, nine), "levels.txt:57: the game has 10 levels; the file describes 9");
+}
+
+TEST(RoadNetwork, EveryLaneOfTheCityReachesEveryOtherAndBaysHangOffTheirLane) {
+  DistrictMap map = DistrictMap::read(TextInput(kContent / "city" / "district.txt", "district.txt"));
+  RoadNetwork roads(map);
+  int bay = roads.addBay(2, 10, citybuilder::Heading::East);
+  citybuilder::Json g = roads.toJson();
+  size_t n = g["nodes"].size();
+  std::vector<std::vector<int>> out(n), in(n);
+  for (const auto& e : g["edges"]) {
+    out[e[0].get<size_t>()].push_back(e[1].get<int>());
+    in[e[1].get<size_t>()].push_back(e[0].get<int>());
+  }
+  auto reach = [&](const std::vector<std::vector<int>>& adj) {
+    std::vector<char> seen(n, 0);
+    std::vector<int> todo{0};
+    seen[0] = 1;
+    size_t count = 1;
+    while (!todo.empty()) {
+      int u = todo.back();
+      todo.pop_back();
+      for (int v : adj[static_cast<size_t>(u)])
+        if (!seen[static_cast<size_t>(v)]) {
+          seen[static_cast<size_t>(v)] = 1;
+          ++count;
+          todo.push_back(v);
+        }
+    }
+    return count;
+  };
+  EXPECT_EQ(reach(out), n);
+  EXPECT_EQ(reach(in), n);
+  // The bay: 4.75 m right of the road's centre line, between the ports of its square's lane.
+  auto p = g["nodes"][static_cast<size_t>(bay)];
+  glm::vec3 centre = map.centre(2, 10);
+  EXPECT_NEAR(p[0].get<float>(), centre.x, 1e-3);
+  EXPECT_NEAR(p[2].get<float>(), centre.z - RoadNetwork::kBay, 1e-3);
+  EXPECT_EQ(in[static_cast<size_t>(bay)].size(), 1u);
+  EXPECT_EQ(out[static_cast<size_t>(bay)].size(), 1u);
+}
+
+TEST(RoadNetwork, BlockLoopsNeverShareALanePoint) {
+  // Cars of neighbouring loops would meet head on or at a crossing and wait for each other for good.
+  DistrictMap map = DistrictMap::read(TextInput(kContent / "city" / "district.txt", "district.txt"));
+  RoadNetwork roads(map);
+  ASSERT_GT(roads.loops().size(), 20u);
+  std::map<std::tuple<long, long>, int> owner;
+  for (size_t i = 0; i < roads.loops().size(); ++i) {
+    const auto& loop = roads.loops()[i];
+    EXPECT_GT(loop.laneLength, 100.0f);
+    for (const glm::vec3& p : loop.lane) {
+      auto key = std::make_tuple(std::lround(p.x * 10), std::lround(p.z * 10));
+      auto [it, fresh] = owner.emplace(key, static_cast<int>(i));
+      EXPECT_TRUE(fresh || it->second == static_cast<int>(i))
+          << "loops " << it->second << " and " << i << " share the lane point " << p.x << ", " << p.z;
+    }
+  }
+}

@@ -1,0 +1,67 @@
+#include "CityBuilder.h"
+
+#include "CityGenerator.h"
+#include "DistrictMap.h"
+#include "LevelGenerator.h"
+#include "LevelPlan.h"
+#include "LifeGenerator.h"
+#include "RoadNetwork.h"
+
+namespace citybuilder {
+namespace {
+
+constexpr int kSeats = 3;
+
+const char* kHeader =
+    "// Made by tools/citybuilder (make content) from content/city/district.txt and "
+    "content/city/levels.txt,\n"
+    "// with the level's screens and taxis from content/templates/Level*.json; change those, not this file.\n"
+    "// settings.roads is the road network for the autopilot: see tools/citybuilder/main.cpp.\n";
+
+}  // namespace
+
+std::string CityBuilder::build(const std::filesystem::path& contentDir, BuildSummary* summary) {
+  TextInput district(contentDir / "city" / "district.txt", "content/city/district.txt");
+  TextInput levels(contentDir / "city" / "levels.txt", "content/city/levels.txt");
+  return build(district, levels, contentDir, summary);
+}
+
+std::string CityBuilder::build(const TextInput& districtText, const TextInput& levelsText,
+                               const std::filesystem::path& contentDir, BuildSummary* summary) {
+  (void)contentDir;
+  DistrictMap map = DistrictMap::read(districtText);
+  LevelPlan plan = LevelPlan::read(levelsText, map, kSeats);
+  RoadNetwork roads(map);
+  LevelGenerator levels(map, roads, plan);
+  CityGenerator city(map, roads);
+  LifeGenerator life(map, roads);
+  for (size_t i = 0; i < plan.levels.size(); ++i) life.keepClear(levels.startPosition(i), 18.0f);
+  for (const LevelEntry& l : plan.levels)
+    for (const JobPlan& j : l.jobs)
+      for (const SpotPlan* s : {&j.pick, &j.drop}) city.keepClear(levels.spotPosition(*s), 5.0f);
+
+  Json doc;
+  doc["settings"] = Json{{"sky", "Sky"}, {"roads", roads.toJson()}};
+  Json objects = Json::array();
+  objects.push_back(city.build());
+  objects.push_back(life.build());
+  objects.push_back(levels.levels());
+  objects.push_back(levels.startMarkers());
+  doc["objects"] = objects;
+  if (summary) {
+    summary->levels = static_cast<int>(plan.levels.size());
+    summary->jobs = 0;
+    for (const LevelEntry& l : plan.levels) summary->jobs += static_cast<int>(l.jobs.size());
+    summary->roadNodes = static_cast<int>(roads.nodeCount());
+    summary->roadEdges = static_cast<int>(roads.edgeCount());
+    auto c = life.counts();
+    summary->pathCars = c.pathCars;
+    summary->walkers = c.walkers;
+    summary->standing = c.standing;
+    summary->freeCars = c.freeCars;
+  }
+  // The road network is written last in settings; the graph is the bulk of it.
+  return JsonLayout::scene(doc, kHeader);
+}
+
+}  // namespace citybuilder

@@ -1,0 +1,52 @@
+#pragma once
+// LevelPlan: the ten levels as written in content/city/levels.txt: per level a start, a camera distance,
+// an objective and its jobs; per job a pick-up spot, a drop-off spot and the customer's message. Spots
+// are curbside bays on straight roads of the district map, on the right-hand kerb of the heading the taxi
+// must stand in. Reading checks the spots against the map.
+#include <string>
+#include <vector>
+
+#include "DistrictMap.h"
+
+namespace citybuilder {
+
+struct SpotPlan {
+  bool pickUp = true;
+  int col = 0, row = 0;
+  Heading heading = Heading::North;
+  int passengers = 0;  // pick-ups only
+  float bay = 6.5f;    // length of the spot's trigger volume along the kerb
+  float gap = 0.0f;    // room between the parked cars in front and behind; 0: no parked cars
+  int line = 0;
+};
+
+struct JobPlan {
+  SpotPlan pick, drop;
+  bool hasPick = false, hasDrop = false;
+  std::string message;
+  int line = 0;
+};
+
+struct LevelEntry {
+  std::string name;
+  int startCol = 0, startRow = 0;
+  Heading startHeading = Heading::North;
+  bool hasStart = false;
+  float camera = 0.0f;
+  std::string objective;
+  std::vector<JobPlan> jobs;
+  int line = 0;
+};
+
+class LevelPlan {
+ public:
+  static constexpr int kLevels = 10;
+  static constexpr float kMinGap = 9.0f, kMaxGap = 14.0f;
+
+  // `seats` is the most seats any taxi has: every pick-up must hold at least that many passengers.
+  static LevelPlan read(const TextInput& in, const DistrictMap& map, int seats);
+
+  std::vector<LevelEntry> levels;
+};
+
+}  // namespace citybuilder
