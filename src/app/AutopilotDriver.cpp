@@ -199,6 +199,13 @@ void AutopilotDriver::setGoal(const AutopilotGoal& goal) {
   trouble_.clear();
 }
 
+void AutopilotDriver::replan() {
+  needPlan_ = true;
+  recoveries_ = 0;
+  trouble_.clear();
+  if (state_ == State::Stuck) state_ = State::Driving;
+}
+
 void AutopilotDriver::clearGoal() {
   hasGoal_ = false;
   needPlan_ = false;
@@ -419,6 +426,9 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
     for (float ahead : {0.0f, 0.8f, 1.6f}) {
       glm::vec3 shift = velocity * ahead;
       if (ahead > 0.0f && glm::length(shift) < 0.3f) break;
+      // Where a car is about to cross, wait well short of it: in front of its nose the taxi would be in
+      // its watch, and it would stop for the taxi that waits for it.
+      float keepOff = ahead > 0.0f && kind == Kind::Car ? 4.0f : 0.0f;
       for (const glm::vec3& p0 : points) {
         glm::vec3 p = p0 + shift;
         float s = path.project(p, s_, sEnd);
@@ -426,7 +436,7 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
         float off = glm::length(ground(p - path.pointAt(s))) - radius;
         if (off > halfWidth_ + clear.side) continue;
         if (s >= sEnd && glm::dot(ground(p - path.pointAt(s)), ground(path.directionAt(s))) > 0.0f) continue;
-        best = std::min(best, std::max(0.0f, s - sFront - radius));
+        best = std::min(best, std::max(0.0f, s - sFront - radius - keepOff));
       }
     }
     if (best < 1e8f && (nearest.kind == Kind::None ||
@@ -457,7 +467,8 @@ bool AutopilotDriver::frontBlocked(eng::World& world, const Car& c, bool backwar
   return false;
 }
 
-void AutopilotDriver::startReverse(const Car& c, const char* why) {
+void AutopilotDriver::startReverse(const Car& c, const char* why, double pause) {
+  pauseAfterReverse_ = pause;
   if (glm::length(ground(c.position - recoveryPlace_)) < 10.0f) {
     ++recoveries_;
   } else {
@@ -472,7 +483,8 @@ void AutopilotDriver::startReverse(const Car& c, const char* why) {
     trouble_ = str(why, " (", recoveries_, " tries here)");
     state_ = State::Stuck;
   }
-  eng::Log::info(str("autopilot: backing up, ", why));
+  eng::Log::info(str("autopilot: backing up at (", eng::fixed(c.position.x, 1), ", ",
+                     eng::fixed(c.position.z, 1), "), ", why));
 }
 
 void AutopilotDriver::follow(eng::World& world, const Car& c) {
@@ -480,6 +492,11 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   const AutopilotPath& path = plan_.path;
   if (state_ != State::Stuck) state_ = State::Driving;
 
+  // Well clear of the place where it got stuck: a fresh start.
+  if (recoveries_ > 0 && glm::length(ground(c.position - recoveryPlace_)) > 15.0f) {
+    recoveries_ = 0;
+    if (state_ == State::Stuck && parkAttempts_ < 4) state_ = State::Driving;
+  }
   // Far off the path (pushed, or put back by the game): plan again from here.
   glm::vec3 onPath = path.pointAt(s_);
   if (glm::length(ground(c.position - onPath)) > 10.0f) {
@@ -500,7 +517,7 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   }
 
   obstacle_ = scan(world, c);
-  float want = desiredSpeed(c);
+  float want = now_ < holdUntil_ ? 0.0f : desiredSpeed(c);
   float blockedAt = 1e9f;
   if (obstacle_.kind != Kind::None) {
     float room = obstacle_.distance - clearanceFor(obstacle_.kind).gap;
@@ -546,7 +563,7 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
     if (slowSince_ < 0.0) slowSince_ = now_;
     if (now_ - slowSince_ > 2.0) {
       slowSince_ = -1.0;
-      startReverse(c, "pushing without moving");
+      startReverse(c, "pushing without moving", 0.5);
       return;
     }
   } else {
@@ -554,12 +571,16 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   }
   // Waiting long behind something that stands: back off a little (a car that waits for us to leave its
   // path can then go), then try again.
-  if (obstacle_.kind != Kind::None && blockedAt < 0.3f && c.speed < 0.3f) {
+  if (obstacle_.kind != Kind::None && blockedAt < 0.3f && c.speed < 0.3f && now_ >= holdUntil_) {
     if (blockedSince_ < 0.0) blockedSince_ = now_;
     double patience = obstacle_.kind == Kind::Pedestrian ? 20.0 : 10.0;
     if (now_ - blockedSince_ > patience) {
       blockedSince_ = -1.0;
-      startReverse(c, str("waiting behind ", toString(obstacle_.kind), " ", obstacle_.name).c_str());
+      startReverse(c,
+                   str("waiting behind ", toString(obstacle_.kind), " ", obstacle_.name, " ",
+                       eng::fixed(obstacle_.distance, 1), " m ahead")
+                       .c_str(),
+                   4.0);
       return;
     }
   } else {
@@ -570,12 +591,15 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
 void AutopilotDriver::reverse(eng::World& world, const Car& c) {
   eng::DrivingInput& in = eng::DrivingInput::shared();
   float backed = glm::length(ground(c.position - modeStart_));
-  bool done = backed > 3.5f || now_ - modeSince_ > 3.0 || frontBlocked(world, c, true, 1.0f);
+  bool done = backed > 3.5f || now_ - modeSince_ > 3.0 || frontBlocked(world, c, true, 1.0f) ||
+              peopleClose(world, c, true);
   if (done) {
     hold();
     if (std::abs(c.forwardSpeed) < 0.3f) {
       mode_ = Mode::Follow;
       slowSince_ = blockedSince_ = -1.0;
+      // Give whatever held the taxi up a moment to move off before trying again.
+      holdUntil_ = now_ + pauseAfterReverse_;
     }
     return;
   }
@@ -587,20 +611,42 @@ void AutopilotDriver::reverse(eng::World& world, const Car& c) {
 }
 
 void AutopilotDriver::backOut(eng::World& world, const Car& c) {
+  // Straight back along the spot's line, well out of it, then a fresh approach from there.
   eng::DrivingInput& in = eng::DrivingInput::shared();
-  float target = std::max(0.0f, plan_.approachFrom - 4.0f);
-  if (s_ <= target || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f)) {
+  const glm::vec3 h = flatUnit(goal_.heading);
+  const float behind = -glm::dot(c.position - goal_.spot, h);
+  const float enough = AutopilotPlanner::kApproachRun + 2.0f;
+  if (behind >= enough || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f) ||
+      peopleClose(world, c, true)) {
     hold();
     if (std::abs(c.forwardSpeed) < 0.3f) {
       mode_ = Mode::Follow;
       standingSince_ = -1.0;
+      needPlan_ = true;
     }
     return;
   }
   in.throttle = 0.0f;
   in.handBrake = false;
-  in.steering = steerTowards(c, plan_.path.pointAt(s_ - 5.0f), true);
+  in.steering = steerTowards(c, goal_.spot - h * (behind + 5.0f), true);
   in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
+}
+
+bool AutopilotDriver::peopleClose(eng::World& world, const Car& c, bool backwards) const {
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return false;
+  const eng::Transform& t = c.object->transform();
+  float end = backwards ? rear_ - 2.0f : front_ + 2.0f;
+  eng::QueryFilter filter;
+  filter.mask = eng::kQueryAll;
+  filter.ignoreBody = c.body;
+  for (eng::Collider* col :
+       physics->overlapBox(t.transformPoint(glm::vec3(0.0f, 1.0f, end)),
+                           glm::vec3(halfWidth_ + 1.0f, 0.9f, 2.5f), t.rotation(), filter)) {
+    Kind k = classify(*col);
+    if (k == Kind::Pedestrian || k == Kind::Person) return true;
+  }
+  return false;
 }
 
 void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
@@ -614,6 +660,12 @@ void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
   }
   float lock = side >= 0.0f ? 1.0f : -1.0f;
   in.handBrake = false;
+  if (peopleClose(world, c, turnPhase_ == 1)) {
+    // Someone on the sidewalk the turn sweeps over: wait for them.
+    setSpeed(c, 0.0f);
+    modeSince_ = now_;
+    return;
+  }
   if (turnPhase_ == 0) {
     // Forward on full lock towards the way, until something is close ahead.
     if (frontBlocked(world, c, false, 1.5f) || now_ - modeSince_ > 6.0) {

@@ -70,7 +70,7 @@ class AutopilotDriver {
   bool hasGoal() const { return hasGoal_; }
   const AutopilotGoal& goal() const { return goal_; }
   // Plans again from where the car is now (after it was moved, or when it strayed off the path).
-  void replan() { needPlan_ = true; }
+  void replan();
 
   // Reads the car and the scene, decides, and writes the driving inputs for the coming frame.
   State frame(eng::World& world);
@@ -94,12 +94,15 @@ class AutopilotDriver {
   void reverse(eng::World& world, const Car& c);
   void backOut(eng::World& world, const Car& c);
   void turnAround(eng::World& world, const Car& c);
-  void startReverse(const Car& c, const char* why);
+  // Backs up a little, then stands `pause` seconds before driving on.
+  void startReverse(const Car& c, const char* why, double pause);
   float steerTowards(const Car& c, glm::vec3 target, bool backwards) const;
   void setSpeed(const Car& c, float wantedMs);
   float desiredSpeed(const Car& c) const;
   Obstacle scan(eng::World& world, const Car& c);
   bool frontBlocked(eng::World& world, const Car& c, bool backwards, float within) const;
+  // Whether a pedestrian or a passenger stands just ahead of the car (behind it, when backing up).
+  bool peopleClose(eng::World& world, const Car& c, bool backwards) const;
   void hold();
 
   Settings settings_;
@@ -124,6 +127,8 @@ class AutopilotDriver {
   double blockedSince_ = -1.0;   // waiting behind an obstacle since
   double standingSince_ = -1.0;  // standing at a spot that did not take the car since
   double modeSince_ = 0.0;
+  double holdUntil_ = -1.0;  // stands still until then
+  double pauseAfterReverse_ = 0.0;
   glm::vec3 modeStart_{0.0f};
   float reverseSteer_ = 0.0f;
   int turnPhase_ = 0;

@@ -42,6 +42,21 @@ AutopilotPlan AutopilotPlanner::plan(eng::World& world, glm::vec3 from, glm::vec
   // Where the way over the roads ends: for a spot, far enough back for a gentle merge and a straight run.
   const glm::vec3 lead = goal.park ? goal.spot - h * (kApproachRun + kMergeRun) : goal.spot;
 
+  // Already on the spot's line and short of it, facing its way: straight in, no detour round the block.
+  if (goal.park) {
+    glm::vec3 to = goal.spot - from;
+    float along = glm::dot(to, h), side = std::abs(glm::dot(to, rightOf(h)));
+    if (glm::dot(flatUnit(heading), h) > 0.85f && side < 4.0f && along > 6.0f &&
+        along < kApproachRun + kMergeRun + 6.0f) {
+      float run = std::clamp(along - std::max(6.0f, 3.0f * side), 2.0f, kApproachRun);
+      plan.path = AutopilotPath({from, goal.spot - h * run, goal.spot, goal.spot + h * kRunOut});
+      plan.stopAt = plan.path.length() - kRunOut;
+      plan.approachFrom = std::max(0.0f, plan.stopAt - run);
+      plan.source = roads_ ? AutopilotPlan::Source::Roads : AutopilotPlan::Source::StraightLine;
+      return plan;
+    }
+  }
+
   std::vector<glm::vec3> way;
   if (roads_) {
     way = roads_->route(from, heading, lead, h);

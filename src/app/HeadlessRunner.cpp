@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <iostream>
+
+#include "app/Autopilot.h"
 #include "app/Script.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -76,9 +79,18 @@ int HeadlessRunner::run() {
   if (!world) return 2;
   AdRequestsAtExit adRequests{*world};
   if (script) script->begin();
-  // Without a limit a scripted run lasts until its last line; an unscripted one 30 s.
-  long long limit = options_.frameLimit().value_or(script ? 60LL * 60 * 60 : 30LL * 60);
+  std::optional<Autopilot> autopilot;
+  if (options_.autopilot) autopilot.emplace(autopilotSettings(options_), &std::cout);
+  // Without a limit a scripted run lasts until its last line, an autopilot run until its level (or
+  // career) ends; an unscripted one 30 s.
+  long long limit = options_.frameLimit().value_or(autopilot ? 60LL * 60 * 60 * 10
+                                                   : script  ? 60LL * 60 * 60
+                                                             : 30LL * 60);
   for (long long f = 0; f < limit; ++f) {
+    if (autopilot) {
+      autopilot->beforeFrame(*world);
+      if (autopilot->finished()) break;
+    }
     if (script) {
       if (!script->beforeFrame(*world)) return 1;
       if (script->quitRequested() || (script->done() && !options_.frameLimit())) break;
@@ -90,6 +102,7 @@ int HeadlessRunner::run() {
     script->end();
     if (script->failed()) return 1;
   }
+  if (autopilot) return autopilotStatus(*autopilot);
   return 0;
 }
 

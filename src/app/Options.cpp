@@ -38,7 +38,7 @@ std::optional<long long> Options::frameLimit() const {
 
 std::string usage() {
   return "usage: curbside [--headless] [--scene NAME] [--level N] [--taxi K] [--seed S]\n"
-         "                [--seconds T | --frames N] [--script FILE] [--autopilot]\n"
+         "                [--seconds T | --frames N] [--script FILE] [--autopilot [--career]]\n"
          "                [--data-dir DIR] [--log FILE] [--screenshot FILE --at SECONDS]\n"
          "                [--editor-mode] [--fullscreen] [--stats] [--content DIR]\n"
          "       curbside check [DIR]\n"
@@ -113,6 +113,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--autopilot") {
       o.autopilot = true;
+    } else if (a == "--career") {
+      o.career = true;
     } else if (a == "--editor-mode") {
       o.editorMode = true;
     } else if (a == "--fullscreen") {

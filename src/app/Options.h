@@ -21,6 +21,7 @@ struct Options {
   std::optional<long long> frames;
   std::filesystem::path script;
   bool autopilot = false;
+  bool career = false;  // the autopilot plays on through every level (with --autopilot)
   std::filesystem::path dataDir;
   std::filesystem::path logFile;
   std::filesystem::path screenshot;
