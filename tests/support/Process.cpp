@@ -17,8 +17,15 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
   ProcessResult r;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
+  // Extra variables replace inherited ones of the same name (CTest sets SDL_AUDIODRIVER for every test).
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  auto nameOf = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
+  for (char** e = environ; *e; ++e) {
+    std::string kv(*e);
+    bool replaced = false;
+    for (auto& x : extraEnv) replaced = replaced || nameOf(x) == nameOf(kv);
+    if (!replaced) env.push_back(kv);
+  }
   for (auto& e : extraEnv) env.push_back(e);
   pid_t pid = fork();
   if (pid == 0) {
