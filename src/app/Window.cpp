@@ -1,5 +1,8 @@
 #include "app/Window.h"
 
+#include <iostream>
+
+#include "app/Autopilot.h"
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
 #include "client/GameWindow.h"
@@ -38,12 +41,22 @@ int runWindow(const Options& options) {
   auto world = startWorld(options, false);
   if (!world) return 2;
 
+  // In the window the autopilot is a demo to watch: it plays on from level to level, and once it is done
+  // (or gives up) the player has the controls.
+  std::optional<Autopilot> autopilot;
+  if (options.autopilot) {
+    Autopilot::Settings demo = autopilotSettings(options);
+    demo.career = true;
+    autopilot.emplace(demo, &std::cout);
+  }
   client::GameWindow::FrameHook hook;
-  if (script) {
-    script->begin();
+  if (script || autopilot) {
+    if (script) script->begin();
     // A run that waits for a screenshot lasts until it is taken.
     const bool limited = options.frames || options.seconds || options.screenshotAt;
     hook = [&](eng::World& w) -> std::optional<int> {
+      if (autopilot && !autopilot->finished()) autopilot->beforeFrame(w);
+      if (!script) return std::nullopt;
       if (!script->beforeFrame(w)) return 1;
       // As headless: a scripted run without a limit ends with its last line.
       if (script->quitRequested() || (script->done() && !limited)) return 0;
