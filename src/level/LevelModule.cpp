@@ -4,6 +4,7 @@
 #include "level/FollowCamera.h"
 #include "level/GameUIController.h"
 #include "level/LevelController.h"
+#include "level/LevelObjective.h"
 #include "level/PassengerController.h"
 #include "level/PhoneCallController.h"
 #include "level/PickandDropController.h"
@@ -22,6 +23,7 @@ void registerLevelTypes() {
   eng::Registrar<GameUIController>::add("GameUIController");
   eng::Registrar<PhoneCallController>::add("PhoneCallController");
   eng::Registrar<FollowCamera>::add("FollowCamera");
+  eng::Registrar<LevelObjective>::add("LevelObjective");
 }
 
 void resetLevelState() {
