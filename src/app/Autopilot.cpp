@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "city/CivlianController.h"
+#include "city/WaterCollision.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -383,7 +385,9 @@ void Autopilot::track(eng::World& world) {
     if (frozen && served) {
       parkedAtTarget_ = true;
       if (targetIsPick_) {
-        say("parked at the pick-up: passengers boarding");
+        int coming = game::Constants::pickPassengerCount;
+        say(str("parked at the pick-up with ", coming, coming == 1 ? " passenger" : " passengers",
+                " coming"));
       } else {
         int coins = pref(world, game::Constants::totalCoins);
         int fare = coins - coinsBefore_;
@@ -421,9 +425,60 @@ void Autopilot::track(eng::World& world) {
   wasFrozen_ = frozen;
 }
 
+bool Autopilot::errand(eng::World& world) {
+  using Errand = Settings::Errand;
+  if (settings_.errand == Errand::None || !targetIsPick_ || !target_) return false;
+  eng::SceneObject* taxi = taxi_.get();
+  if (settings_.errand == Errand::LetTimeRunOut) {
+    if (driver_.hasGoal()) driver_.clearGoal();
+    driver_.frame(world);
+    return true;
+  }
+  AutopilotDriver::Settings reckless = driver_.settings();
+  reckless.careful = false;
+  reckless.cruiseKmh = 35.0f;
+  driver_.setSettings(reckless);
+  // Aim again now and then: pedestrians walk.
+  if (world.time() - errandPlanned_ > 1.0) {
+    errandPlanned_ = world.time();
+    const glm::vec3 at = taxi->transform().position();
+    std::optional<glm::vec3> aim;
+    float best = 1e9f;
+    auto consider = [&](glm::vec3 p) {
+      float d = glm::length(ground(p - at));
+      if (d < best) {
+        best = d;
+        aim = p;
+      }
+    };
+    if (settings_.errand == Errand::IntoWater) {
+      for (auto* water : world.findAll<game::WaterCollision>())
+        if (water->isWater)
+          for (auto* box : water->object().getComponents<eng::BoxCollider>())
+            if (box->isTrigger) consider(water->object().transform().transformPoint(box->center));
+    } else {
+      for (auto* walker : world.findAll<game::CivlianController>())
+        if (!walker->object().getComponentInParent<game::PassengerController>())
+          consider(walker->object().transform().position());
+    }
+    if (!aim) return false;
+    if (!driver_.hasGoal() || glm::length(ground(*aim - driver_.goal().spot)) > 2.0f) {
+      AutopilotGoal g;
+      g.spot = *aim;
+      g.heading = flatUnit(*aim - at);
+      g.park = false;
+      g.stop = false;
+      driver_.setGoal(g);
+    }
+  }
+  driver_.frame(world);
+  return true;
+}
+
 void Autopilot::drive(eng::World& world) {
   track(world);
   if (!taxi_) return;
+  if (errand(world)) return;
   AutopilotDriver::State s = driver_.frame(world);
   if (s == AutopilotDriver::State::Stuck) {
     if (stuckSince_ < 0.0) stuckSince_ = world.time();

@@ -40,6 +40,9 @@ class Autopilot {
     std::optional<int> taxi;   // the taxi to pick in the garage; none: the best one owned
     // Give up a level after this many seconds of game time without finishing it.
     double patience = 1800.0;
+    // For tests of how a level is lost: instead of serving the first pick-up, drive into the water, run
+    // over a pedestrian, or stand still until the countdown runs out.
+    enum class Errand { None, IntoWater, IntoPedestrian, LetTimeRunOut } errand = Errand::None;
   };
 
   // One played level.
@@ -83,6 +86,8 @@ class Autopilot {
   // Finds the taxi and the point to serve, and notes what happened at the last one.
   void track(eng::World& world);
   void drive(eng::World& world);
+  // Drives the errand of the settings; false when there is none to drive now.
+  bool errand(eng::World& world);
   void ending(eng::World& world);
   void finish(int code, std::string why);
   void say(const std::string& line);
@@ -131,6 +136,7 @@ class Autopilot {
   double stuckSince_ = -1.0;
   int resets_ = 0;  // reset button presses on the way to the current point
   double lastReset_ = -1e9;
+  double errandPlanned_ = -1e9;
 };
 
 // The autopilot the command line asks for (--career, --level, --taxi).

@@ -361,6 +361,7 @@ float AutopilotDriver::desiredSpeed(const Car& c) const {
     float toRun = plan_.approachFrom - 6.0f - s_;
     want = std::min(want, std::sqrt(park * park + 2.0f * a * std::max(0.0f, toRun)));
   }
+  if (!goal_.stop) return want;
   float left = plan_.stopAt - s_;
   if (left < 0.25f) return 0.0f;
   want = std::min(want, std::max(0.5f, std::sqrt(2.0f * 1.5f * (left - 0.25f))));
@@ -516,7 +517,7 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
     return;
   }
 
-  obstacle_ = scan(world, c);
+  obstacle_ = settings_.careful ? scan(world, c) : Obstacle{};
   float want = now_ < holdUntil_ ? 0.0f : desiredSpeed(c);
   float blockedAt = 1e9f;
   if (obstacle_.kind != Kind::None) {

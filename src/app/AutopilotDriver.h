@@ -44,7 +44,12 @@ class AutopilotDriver {
     float parkKmh = 7.0f;       // on the straight run into a spot
     float lateralAccel = 3.2f;  // m/s^2 the bends are taken with
     float brakeDecel = 3.0f;    // m/s^2 planned for slowing down (the car can do about twice that)
+    // Off: stops for nothing and runs on through a goal that does not ask to stop (tests that drive into
+    // trouble on purpose).
+    bool careful = true;
   };
+  void setSettings(const Settings& s) { settings_ = s; }
+  const Settings& settings() const { return settings_; }
 
   // What stands in the way, for logs and for the caller.
   struct Obstacle {

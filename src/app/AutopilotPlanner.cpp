@@ -97,6 +97,11 @@ AutopilotPlan AutopilotPlanner::plan(eng::World& world, glm::vec3 from, glm::vec
     plan.path = AutopilotPath(points);
     plan.stopAt = plan.path.length();
     plan.approachFrom = plan.stopAt;
+    if (!goal.stop && !plan.path.empty()) {
+      // Through the goal and on.
+      points.push_back(goal.spot + plan.path.directionAt(plan.stopAt) * kRunOut * 2.0f);
+      plan.path = AutopilotPath(points);
+    }
   }
   return plan;
 }

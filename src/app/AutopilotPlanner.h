@@ -21,6 +21,7 @@ struct AutopilotGoal {
   glm::vec3 spot{0.0f};                 // where the taxi's origin should stop
   glm::vec3 heading{0.0f, 0.0f, 1.0f};  // the way the taxi must face there
   bool park = true;                     // a parking spot: enter it straight along `heading`
+  bool stop = true;                     // false: run on through the goal at speed
 };
 
 struct AutopilotPlan {
