@@ -424,6 +424,7 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
     if (glm::length(velocity) > 30.0f) velocity = glm::vec3(0.0f);  // teleported, not moving
     const Clearance clear = clearanceFor(kind);
     float best = 1e9f;
+    float sMin = 1e9f, sMax = -1e9f, sideMin = 1e9f, sideMax = -1e9f;
     for (float ahead : {0.0f, 0.8f, 1.6f}) {
       glm::vec3 shift = velocity * ahead;
       if (ahead > 0.0f && glm::length(shift) < 0.3f) break;
@@ -439,12 +440,27 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
         if (s >= sEnd && glm::dot(ground(p - path.pointAt(s)), ground(path.directionAt(s))) > 0.0f) continue;
         best = std::min(best, std::max(0.0f, s - sFront - radius - keepOff));
       }
+      if (ahead == 0.0f && best < 1e8f)
+        for (const glm::vec3& p : points) {
+          float lateral = 0.0f;
+          float s = path.project(p, s_, sEnd + 10.0f, &lateral);
+          sMin = std::min(sMin, s - radius);
+          sMax = std::max(sMax, s + radius);
+          sideMin = std::min(sideMin, lateral - radius);
+          sideMax = std::max(sideMax, lateral + radius);
+        }
     }
     if (best < 1e8f && (nearest.kind == Kind::None ||
                         best - clear.gap < nearest.distance - clearanceFor(nearest.kind).gap)) {
       nearest.kind = kind;
       nearest.distance = best;
       nearest.name = col->object().path();
+      nearest.collider = col;
+      nearest.moving = glm::length(velocity) > 0.3f;
+      nearest.sMin = sMin;
+      nearest.sMax = sMax;
+      nearest.sideMin = sideMin;
+      nearest.sideMax = sideMax;
     }
   }
   seen_ = std::move(seen);
@@ -574,8 +590,21 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   // path can then go), then try again.
   if (obstacle_.kind != Kind::None && blockedAt < 0.3f && c.speed < 0.3f && now_ >= holdUntil_) {
     if (blockedSince_ < 0.0) blockedSince_ = now_;
-    double patience = obstacle_.kind == Kind::Pedestrian ? 20.0 : 10.0;
-    if (now_ - blockedSince_ > patience) {
+    const double waited = now_ - blockedSince_;
+    if (obstacle_.kind == Kind::Car && !obstacle_.moving && waited > 2.0 && inWatchOf(world, c, obstacle_)) {
+      // The car waits for the taxi to leave its path while the taxi waits for it: back off out of its
+      // watch and let it go first.
+      blockedSince_ = -1.0;
+      reverseFor_ = 7.0f;
+      startReverse(c, str("in the way of ", obstacle_.name, ", which waits for the taxi").c_str(), 3.0);
+      return;
+    }
+    if (obstacle_.kind == Kind::Car && !obstacle_.moving && waited > 8.0 && overtake(world, c)) {
+      blockedSince_ = -1.0;
+      return;
+    }
+    double patience = obstacle_.kind == Kind::Pedestrian ? 20.0 : 16.0;
+    if (waited > patience) {
       blockedSince_ = -1.0;
       startReverse(c,
                    str("waiting behind ", toString(obstacle_.kind), " ", obstacle_.name, " ",
@@ -592,8 +621,8 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
 void AutopilotDriver::reverse(eng::World& world, const Car& c) {
   eng::DrivingInput& in = eng::DrivingInput::shared();
   float backed = glm::length(ground(c.position - modeStart_));
-  bool done = backed > 3.5f || now_ - modeSince_ > 3.0 || frontBlocked(world, c, true, 1.0f) ||
-              peopleClose(world, c, true);
+  bool done = backed > reverseFor_ || now_ - modeSince_ > 1.0 + reverseFor_ * 0.6 ||
+              frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true);
   if (done) {
     hold();
     if (std::abs(c.forwardSpeed) < 0.3f) {
@@ -601,6 +630,7 @@ void AutopilotDriver::reverse(eng::World& world, const Car& c) {
       slowSince_ = blockedSince_ = -1.0;
       // Give whatever held the taxi up a moment to move off before trying again.
       holdUntil_ = now_ + pauseAfterReverse_;
+      reverseFor_ = 3.5f;
     }
     return;
   }
@@ -631,6 +661,69 @@ void AutopilotDriver::backOut(eng::World& world, const Car& c) {
   in.handBrake = false;
   in.steering = steerTowards(c, goal_.spot - h * (behind + 5.0f), true);
   in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
+}
+
+bool AutopilotDriver::inWatchOf(eng::World& world, const Car& c, const Obstacle& obstacle) const {
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  eng::Collider* col = obstacle.collider.get();
+  eng::RigidBody* body = col ? col->attachedRigidBody() : nullptr;
+  if (!physics || !body) return false;
+  const eng::Transform& t = c.object->transform();
+  eng::QueryFilter filter;
+  filter.mask = eng::kQueryTriggers;
+  float length = front_ - rear_;
+  for (eng::Collider* v :
+       physics->overlapBox(t.transformPoint(glm::vec3(0.0f, 0.9f, (front_ + rear_) * 0.5f)),
+                           glm::vec3(halfWidth_, 0.6f, length * 0.5f), t.rotation(), filter))
+    if (v->attachedRigidBody() == body) return true;
+  return false;
+}
+
+bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
+  const AutopilotPath& path = plan_.path;
+  const Obstacle& o = obstacle_;
+  // Round it on the left, back into the lane well past it; never across the run into a spot.
+  const float from = std::max(s_ + 1.0f, o.sMin - 9.0f);
+  const float to = o.sMax + 9.0f;
+  if (goal_.park && to > plan_.approachFrom - 2.0f) return false;
+  if (to > plan_.stopAt - 2.0f) return false;
+  const float shift = -(o.sideMin - halfWidth_ - 0.9f);  // metres to the left of the path
+  if (shift <= 0.0f || shift > 6.5f) return false;
+
+  std::vector<glm::vec3> points;
+  for (float s = 0.0f; s < from; s += 2.0f) points.push_back(path.pointAt(s));
+  points.push_back(path.pointAt(from));
+  for (float s = o.sMin - 3.0f; s <= o.sMax + 3.0f; s += 1.5f)
+    points.push_back(path.pointAt(s) - rightOf(path.directionAt(s)) * shift);
+  points.push_back(path.pointAt(to));
+  for (const glm::vec3& p : path.points())
+    if (path.project(p, to, path.length()) > to + 0.5f) points.push_back(p);
+  AutopilotPath around(points);
+  if (around.empty()) return false;
+
+  // The way round must be free of everything the driver stops for, and of walls.
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return false;
+  AutopilotPath kept = plan_.path;
+  plan_.path = around;
+  Obstacle next = scan(world, c);
+  plan_.path = kept;
+  if (next.kind != Kind::None && next.sMin < o.sMax + 6.0f) return false;
+  eng::QueryFilter filter;
+  filter.ignoreBody = c.body;
+  for (float s = from; s < to; s += 2.0f) {
+    glm::vec3 p = around.pointAt(s) + glm::vec3(0.0f, 0.6f, 0.0f);
+    eng::RaycastHit hit;
+    glm::vec3 d = around.directionAt(s);
+    if (physics->raycast(p, d, 2.0f, hit, filter) && !hit.rigidBody) return false;
+  }
+
+  const float grew = around.length() - path.length();
+  plan_.path = around;
+  plan_.stopAt += grew;
+  plan_.approachFrom += grew;
+  eng::Log::info(str("autopilot: overtaking ", o.name, " on the left"));
+  return true;
 }
 
 bool AutopilotDriver::peopleClose(eng::World& world, const Car& c, bool backwards) const {

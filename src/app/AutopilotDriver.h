@@ -25,6 +25,7 @@ class World;
 class SceneObject;
 class RigidBody;
 class VehicleController;
+class Collider;
 }  // namespace eng
 
 namespace app {
@@ -56,6 +57,10 @@ class AutopilotDriver {
     enum class Kind { None, Pedestrian, Person, Car, Pole, Water } kind = Kind::None;
     float distance = 0.0f;  // free road between the car's front and it, along the path
     std::string name;
+    eng::Ref<eng::Collider> collider;
+    bool moving = false;
+    // Where its outline lies: along the path (arc lengths) and across it (metres right of the path).
+    float sMin = 0.0f, sMax = 0.0f, sideMin = 0.0f, sideMax = 0.0f;
   };
 
   AutopilotDriver();
@@ -106,6 +111,11 @@ class AutopilotDriver {
   float desiredSpeed(const Car& c) const;
   Obstacle scan(eng::World& world, const Car& c);
   bool frontBlocked(eng::World& world, const Car& c, bool backwards, float within) const;
+  // Whether the car stands in a trigger volume of the body that `obstacle` belongs to: a traffic car's
+  // watch, which stops it for as long as the taxi is there.
+  bool inWatchOf(eng::World& world, const Car& c, const Obstacle& obstacle) const;
+  // Swings the path out to the left round a car that stands in the way, when the way round is clear.
+  bool overtake(eng::World& world, const Car& c);
   // Whether a pedestrian or a passenger stands just ahead of the car (behind it, when backing up).
   bool peopleClose(eng::World& world, const Car& c, bool backwards) const;
   void hold();
@@ -134,6 +144,7 @@ class AutopilotDriver {
   double modeSince_ = 0.0;
   double holdUntil_ = -1.0;  // stands still until then
   double pauseAfterReverse_ = 0.0;
+  float reverseFor_ = 3.5f;  // metres to back up
   glm::vec3 modeStart_{0.0f};
   float reverseSteer_ = 0.0f;
   int turnPhase_ = 0;
