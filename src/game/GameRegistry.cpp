@@ -3,6 +3,7 @@
 #include "engine/core/Describe.h"
 #include "game/DemoClock.h"
 #include "game/GameModules.h"
+#include "game/ServicesDemo.h"
 #include "state/Constants.h"
 
 namespace game {
@@ -13,6 +14,8 @@ void registerGameTypes() {
   done = true;
   eng::Registrar<Constants>::add("Constants");
   eng::Registrar<DemoClock>::add("DemoClock");
+  eng::Registrar<ServicesDemo>::add("ServicesDemo");
+  eng::Registrar<EventReporter>::add("EventReporter");
   registerLevelTypes();
   registerCityTypes();
   registerFrontendTypes();
