@@ -308,4 +308,40 @@ TEST_F(GameWindowTest, TheLevelShowsSkyAboveAndTheTaxiInTheMiddleAndTheThrottleK
   EXPECT_GT(drivenMetres(end.out), 5.0) << end.out;
 }
 
+TEST_F(GameWindowTest, KeysPauseTheLevelOpenItsMapAndGoBackInTheMenu) {
+  REQUIRE_INPUT();
+  consentGiven();
+  // The script follows what the keys do; each key is sent until the script has seen its effect.
+  test::GameProcess game({"--scene", "GamePlay", "--data-dir", data(), "--script",
+                          script("at 0.5 click /Canvas/ObjectiveDialog/Box/StartButton\n"
+                                 "until active /Canvas/PausedDialog within 40\n"
+                                 "until inactive /Canvas/PausedDialog within 40\n"
+                                 "until active /BigMapCamera within 40\n"
+                                 "until inactive /BigMapCamera within 40\n"
+                                 "after 0.2 quit\n")});
+  const std::string window = game.window();
+  ASSERT_FALSE(window.empty()) << game.wait().err;
+  test::xdotool({"windowfocus", "--sync", window});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (const char* key : {"p", "p", "m", "m"}) {
+    test::xdotool({"key", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  auto r = game.wait(90);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  // Escape is the back key: after the splash the menu's exit dialog opens.
+  test::GameProcess menu({"--scene", "MainMenu", "--data-dir", data(), "--script",
+                          script("until active /Canvas/ExitDialog within 40\nafter 0.2 quit\n")});
+  const std::string menuWindow = menu.window();
+  ASSERT_FALSE(menuWindow.empty()) << menu.wait().err;
+  test::xdotool({"windowfocus", "--sync", menuWindow});
+  for (int i = 0; i < 60 && !menu.exited(); ++i) {
+    test::xdotool({"key", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  r = menu.wait(60);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 }  // namespace
