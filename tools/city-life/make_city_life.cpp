@@ -10,8 +10,10 @@
 //
 // How the traffic keeps out of its own way:
 // - Path cars circle the four inner blocks, each in the lane next to its block (block on the right), so
-//   no two loops share a lane. Corners are cut 6 m short, which keeps a car's watch volume out of the
-//   lanes of the loops turning at the same crossing.
+//   no two loops share a lane; they round the corners on quarter circles, which keeps a car's watch
+//   volume out of the lanes of the loops turning at the same crossing. This matters most where a loop of
+//   one zone meets a loop of the other: a car frozen with its zone must never stand in the way of a car
+//   whose zone runs.
 // - Only a car's body carries "car". Its watch volume sits on a child object without a tag: the car's
 //   handlers hear the volume and the body alike, and a tagged volume would stop the cars it reaches too.
 // - The free-driving cars drive one way round a ring made of the outer halves of the outer roads, which
@@ -173,10 +175,10 @@ json carParts(json paint, bool turningWheels) {
   body["components"] =
       json::array({{{"type", "BoxCollider"}, {"size", v3(1.8f, 1.3f, 4.0f)}, {"center", v3(0, 0.75f, 0)}}});
   kids.push_back(body);
-  json watch = object("Watch", {0, 0, 3.7f});
+  json watch = object("Watch", {0, 0, 3.4f});
   watch["components"] = json::array({{{"type", "BoxCollider"},
                                       {"isTrigger", true},
-                                      {"size", v3(2.2f, 1.4f, 3.0f)},
+                                      {"size", v3(1.8f, 1.4f, 2.4f)},
                                       {"center", v3(0, 0.9f, 0)}}});
   kids.push_back(watch);
   kids.push_back(shape("Paint", "box", {0, 0.68f, 0}, {1.8f, 0.66f, 4.0f}, paint));
@@ -223,17 +225,35 @@ const Loop kLoops[] = {
     {"NE", 0, 120, 0, 120, false, "East"},
 };
 constexpr int kCarsPerLoop = 3;
-constexpr float kLane = 2.0f;  // lane centre from the road's centre line
-constexpr float kCut = 6.0f;   // corners cut this short
+constexpr float kLane = 2.0f;   // lane centre from the road's centre line
+constexpr float kTurn = 10.0f;  // radius of the turn at each corner
+constexpr int kTurnSteps = 6;   // straight pieces per turn
 
 // The loop in the lane next to the block, block on the right: north on the west side, east on the north
-// side, south on the east side, west on the south side. Each side's start, middle and end.
+// side, south on the east side, west on the south side. Each side's middle, then the turn round the next
+// corner as a quarter circle: a watch volume turning with the car sweeps only its own lane, where a cut
+// corner would aim it across the road being turned into, at the other loop's oncoming cars.
 std::vector<glm::vec3> loopPoints(const Loop& l) {
   float xa = l.x0 + kLane, xb = l.x1 - kLane, za = l.z0 + kLane, zb = l.z1 - kLane;
-  float xm = (xa + xb) / 2, zm = (za + zb) / 2;
-  return {{xa, 0, za + kCut}, {xa, 0, zm},        {xa, 0, zb - kCut}, {xa + kCut, 0, zb},
-          {xm, 0, zb},        {xb - kCut, 0, zb}, {xb, 0, zb - kCut}, {xb, 0, zm},
-          {xb, 0, za + kCut}, {xb - kCut, 0, za}, {xm, 0, za},        {xa + kCut, 0, za}};
+  const glm::vec2 corners[4] = {{xa, zb}, {xb, zb}, {xb, za}, {xa, za}};  // NW, NE, SE, SW
+  std::vector<glm::vec3> points;
+  glm::vec2 from = corners[3];
+  for (int k = 0; k < 4; ++k) {
+    glm::vec2 c = corners[k], next = corners[(k + 1) % 4];
+    glm::vec2 in = glm::normalize(c - from), out = glm::normalize(next - c);
+    glm::vec2 mid = (from + c) * 0.5f;
+    points.push_back({mid.x, 0, mid.y});
+    glm::vec2 centre = c - in * kTurn + out * kTurn;
+    glm::vec2 a = c - in * kTurn - centre, b = c + out * kTurn - centre;
+    float a0 = std::atan2(a.y, a.x), a1 = std::atan2(b.y, b.x);
+    float sweep = std::remainder(a1 - a0, 2.0f * static_cast<float>(M_PI));
+    for (int i = 0; i <= kTurnSteps; ++i) {
+      float t = a0 + sweep * static_cast<float>(i) / kTurnSteps;
+      points.push_back({centre.x + kTurn * std::cos(t), 0, centre.y + kTurn * std::sin(t)});
+    }
+    from = c;
+  }
+  return points;
 }
 
 json pathCar(const std::string& name, const std::string& lane, bool stopsDead, int colour) {
