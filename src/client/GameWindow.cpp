@@ -166,8 +166,17 @@ bool GameWindow::open(std::string& error) {
     m.window = nullptr;
     return false;
   };
-  // Desktop OpenGL 3.3 core first; OpenGL ES 3.0 (the phone's) where that is all there is.
-  if (!attempt(false)) {
+  // Desktop OpenGL 3.3 core first; OpenGL ES 3.0 (the phone's) where that is all there is, or when
+  // CURBSIDE_OPENGL=es asks for it (to check on a desktop what a phone will run).
+  const char* wanted = std::getenv("CURBSIDE_OPENGL");
+  const bool esFirst = wanted && std::string(wanted) == "es";
+  if (esFirst) {
+    if (!attempt(true)) {
+      error = eng::str("cannot open a window with OpenGL ES 3.0: ", SDL_GetError());
+      return false;
+    }
+    m.gles = true;
+  } else if (!attempt(false)) {
     const std::string coreError = SDL_GetError();
     if (!attempt(true)) {
       error = eng::str("cannot open a window with OpenGL 3.3: ", coreError);
@@ -176,7 +185,7 @@ bool GameWindow::open(std::string& error) {
     m.gles = true;
   }
   SDL_GL_MakeCurrent(m.window, m.gl);
-  eng::Log::info(eng::str("window: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", OpenGL ",
+  eng::Log::info(eng::str("window: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
                           reinterpret_cast<const char*>(glGetString(GL_VERSION))));
   if (m.settings.vsync && SDL_GL_SetSwapInterval(1) != 0)
     eng::Log::info(eng::str("no vsync on this display: ", SDL_GetError()));

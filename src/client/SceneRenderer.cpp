@@ -630,7 +630,6 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
   };
 
-  glClearDepth(1.0);
   if (cam->orthographic) glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, 1.0f);
   glClear((cam->orthographic ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
 

@@ -90,6 +90,25 @@ TEST_F(GameWindowTest, TestSceneShowsTheSkyTheDialogTheBarAndTheBoxBehindTheDial
   EXPECT_EQ(q.count(404, 250, 520, 470, [](auto c) { return test::near(c, 31, 82, 199, 18); }), 0);
 }
 
+TEST_F(GameWindowTest, TheSameSceneDrawsThroughOpenGlEsAsAPhoneWould) {
+  REQUIRE_DISPLAY();
+  auto r =
+      test::runWindow({"--scene", "WindowTest", "--data-dir", data(), "--script",
+                       script("at 0.2 click /Canvas/Dialog/Hide\n"), "--screenshot", shot("es"), "--at", "1"},
+                      {"CURBSIDE_OPENGL=es", "SDL_VIDEO_X11_FORCE_EGL=1"});
+  if (r.err.find("cannot open a window with OpenGL ES") != std::string::npos)
+    GTEST_SKIP() << "this display offers no OpenGL ES context";
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("OpenGL ES 3"), std::string::npos) << r.err;
+  Picture p(shot("es"));
+  ASSERT_TRUE(p.ok());
+  EXPECT_GT(p.count(500, 2, 780, 30, [](auto c) { return c.b > 180 && c.b > c.r + 25; }), 280 * 28 * 9 / 10);
+  EXPECT_GT(p.count(610, 350, 670, 420, [](auto c) { return c.r > 100 && c.g < 45 && c.b < 45; }),
+            60 * 70 * 9 / 10);
+  EXPECT_GT(p.count(340, 656, 480, 676, [](auto c) { return test::near(c, 38, 217, 64, 30); }),
+            140 * 20 * 9 / 10);
+}
+
 TEST_F(GameWindowTest, AClickSentToTheWindowPressesTheButtonUnderIt) {
   REQUIRE_INPUT();
   // The script waits for the press to take effect, then ends the run.
