@@ -186,6 +186,11 @@ void Autopilot::newScene(eng::World& world) {
     }
   buttons_.clear();
   for (eng::UiButton* b : world.findAll<eng::UiButton>(true)) buttons_.emplace_back(b);
+  // What kind of scene this is, looked up once: the whole tree is a long walk in the city.
+  levelUi_ = world.findFirst<game::GameUIController>(true);
+  menu_ = world.findFirst<game::MenuUIManager>(true);
+  levelSelection_ = world.findFirst<game::LevelSelection>(true);
+  garage_ = world.findFirst<game::RobotSelection>(true);
   seenButton_.reset();
   phase_ = Phase::None;
   taxi_.reset();
@@ -197,7 +202,7 @@ void Autopilot::newScene(eng::World& world) {
 void Autopilot::beforeFrame(eng::World& world) {
   if (finished_) return;
   if (world.scenes().activeName() != sceneName_ || !sentinel_) newScene(world);
-  if (world.findFirst<game::GameUIController>()) {
+  if (levelUi_) {
     levelScene(world);
     return;
   }
@@ -207,7 +212,7 @@ void Autopilot::beforeFrame(eng::World& world) {
                   eng::fixed(kMenuPatience, 0), " s"));
     return;
   }
-  if (world.findFirst<game::MenuUIManager>()) {
+  if (menu_) {
     menuScene(world);
   } else {
     startUpScene(world);
@@ -232,7 +237,7 @@ void Autopilot::menuScene(eng::World& world) {
     }
   }
   // The level selection.
-  if (auto* ls = world.findFirst<game::LevelSelection>(); ls && eng::UiSystem::visible(ls->object())) {
+  if (auto* ls = levelSelection_.get(); ls && eng::UiSystem::visible(ls->object())) {
     if (shown(ls->loading)) return;  // on its way to the level
     int highest = std::clamp(pref(world, game::Constants::LastLevelUnLock), 0, kLastLevel);
     int want = settings_.career ? highest : std::min(settings_.level.value_or(highest), highest);
@@ -245,7 +250,7 @@ void Autopilot::menuScene(eng::World& world) {
       if (press(world, play)) say(str("picked level ", want + 1));
     return;
   }
-  if (auto* rs = world.findFirst<game::RobotSelection>(); rs && eng::UiSystem::visible(rs->object())) {
+  if (auto* rs = garage_.get(); rs && eng::UiSystem::visible(rs->object())) {
     garage(world);
     return;
   }
@@ -253,7 +258,7 @@ void Autopilot::menuScene(eng::World& world) {
 }
 
 void Autopilot::garage(eng::World& world) {
-  auto* rs = world.findFirst<game::RobotSelection>();
+  auto* rs = garage_.get();
   const int n = static_cast<int>(rs->Taxis.size());
   if (n == 0) return;
   const int cash = pref(world, game::Constants::totalCoins);
@@ -351,6 +356,8 @@ void Autopilot::phone(eng::World& world) {
 
 void Autopilot::track(eng::World& world) {
   if (!taxi_) {
+    // The chosen taxi is switched on when the level starts.
+    if (world.frameCount() % 10 != 0) return;
     if (auto* pd = world.findFirst<game::PickandDropController>()) {
       taxi_ = &pd->object();
       driver_.attach(pd->object());

@@ -28,6 +28,13 @@ class UiButton;
 class Value;
 }  // namespace eng
 
+namespace game {
+class GameUIController;
+class MenuUIManager;
+class LevelSelection;
+class RobotSelection;
+}  // namespace game
+
 namespace app {
 
 class Autopilot {
@@ -113,6 +120,10 @@ class Autopilot {
   double sceneSince_ = 0.0;              // unscaled time the scene was first seen
   eng::Ref<eng::SceneObject> sentinel_;  // an object of the scene, gone once another scene loads
   std::vector<eng::Ref<eng::UiButton>> buttons_;
+  eng::Ref<game::GameUIController> levelUi_;
+  eng::Ref<game::MenuUIManager> menu_;
+  eng::Ref<game::LevelSelection> levelSelection_;
+  eng::Ref<game::RobotSelection> garage_;
   eng::Ref<eng::UiButton> seenButton_;
   double seenSince_ = -1.0;
   double lastPress_ = -1.0;
