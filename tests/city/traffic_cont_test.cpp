@@ -129,22 +129,27 @@ TEST(traffic_cont, SetsOffOneOrTwoSecondsAfterTheBlockerLeavesAtFiveOrSix) {
 }
 
 TEST(traffic_cont, EveryExitSchedulesItsOwnRestartAndNoEntryCancelsOne) {
-  // B1 and B2 stand in the way; B1 leaves at t0 and B2 1.5 s later, then B3 steps in after the first
-  // restart. B2's restart, still pending, sets the car off even though B3 is in the way.
-  test::TestWorld w;
-  w.load(carScene("Padetrain"));
-  w.seconds(1);
-  blockAhead(w, "/B1");
-  blockAhead(w, "/B2");
-  w.frames(2);
-  clear(w, "/B1");
-  w.seconds(1.5);
-  clear(w, "/B2");
-  w.frames(1);
-  ASSERT_TRUE(w.stepUntil([&] { return speed(w) > 0; }, 1.0)) << "B1's restart";
-  blockAhead(w, "/B3");
-  w.frames(2);
-  ASSERT_EQ(speed(w), 0);
-  EXPECT_TRUE(w.stepUntil([&] { return speed(w) > 0; }, 2.1)) << "B2's restart";
-  EXPECT_EQ(wheelsRunning(w), 1);
+  // B1 and B2 stand in the way; B1 leaves, and B2 half a second later, before either restart is due
+  // (1 or 2 s after each exit, so never at the same moment). B3 steps in right after the first restart;
+  // the second, still pending, sets the car off again even though B3 is in the way.
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    test::WorldOptions options;
+    options.seed = seed;
+    test::TestWorld w(options);
+    w.load(carScene("Padetrain"));
+    w.seconds(1);
+    blockAhead(w, "/B1");
+    blockAhead(w, "/B2");
+    w.frames(2);
+    clear(w, "/B1");
+    w.seconds(0.5);
+    clear(w, "/B2");
+    w.frames(1);
+    ASSERT_TRUE(w.stepUntil([&] { return speed(w) > 0; }, 2.5)) << "the first restart, seed " << seed;
+    blockAhead(w, "/B3");
+    w.frames(1);
+    ASSERT_EQ(speed(w), 0);
+    EXPECT_TRUE(w.stepUntil([&] { return speed(w) > 0; }, 1.6)) << "the second restart, seed " << seed;
+    EXPECT_EQ(wheelsRunning(w), 1);
+  }
 }
