@@ -80,7 +80,7 @@ float AutopilotPath::project(glm::vec3 p, float from, float to, float* lateral) 
 float AutopilotPath::turnBetween(float s0, float s1) const {
   if (empty() || s1 <= s0) return 0.0f;
   float total = 0.0f;
-  for (size_t i = 1; i + 1 < points_.size(); ++i) {
+  for (size_t i = segmentAt(std::max(0.0f, s0)) + 1; i + 1 < points_.size(); ++i) {
     if (cumulative_[i] <= s0) continue;
     if (cumulative_[i] > s1) break;
     glm::vec3 a = flatUnit(points_[i] - points_[i - 1]), b = flatUnit(points_[i + 1] - points_[i]);
