@@ -76,6 +76,10 @@ void GameUIController::describe(eng::Type<GameUIController>& t) {
 void GameUIController::start() {
   Constants::levelFailMessage = "";
   Constants::GameFailed = false;
+  // The countdown clears the time-up flag when it starts; placed on its display, which stays hidden
+  // until the first job, it starts late, and a time-up left by the level before would make a failure
+  // before that job show the time-up dialog.
+  Constants::timeUp = false;
   instance = this;
   objectiveDialogue->setActive(true);
   if (!eng::Prefs::hasKey(Constants::rateGame)) {

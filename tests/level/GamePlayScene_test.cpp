@@ -229,6 +229,27 @@ TEST_F(GamePlaySceneTest, NextKeepsTheNewLevelStillBehindItsObjectiveWhileRestar
   EXPECT_FALSE(lv.ui().levelEnded());  // a new scene, a new level
 }
 
+// The countdown display, and the TimeManager on it, stay hidden until the first job is taken, so the
+// level's start has to clear the time-up of the level played before: a civilian hit before the first
+// job is an ordinary failure with its reason, not a time-up.
+TEST_F(GamePlaySceneTest, AnEarlierTimeUpDoesNotTurnTheNextFailureIntoATimeUp) {
+  test::TestWorld w;
+  game::Constants::level = 0;
+  game::Constants::timeUp = true;  // how the level before this one ended
+  ASSERT_TRUE(w.loadScene("GamePlay"));
+  w.frames(1);
+  Level lv(w, "/Taxis/YellowCab");
+  EXPECT_FALSE(game::Constants::timeUp);
+  lv.click("/Canvas/ObjectiveDialog/Box/StartButton");
+  w.seconds(2);
+  game::Constants::levelFailMessage = "You hit the civilian...";
+  lv.ui().GameFailed();
+  w.seconds(0.6);
+  EXPECT_TRUE(lv.shown("/Canvas/FailedDialog"));
+  EXPECT_FALSE(lv.shown("/Canvas/TimeUpDialog"));
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/FailedDialog/Box/Reason").text, "You hit the civilian...");
+}
+
 TEST_F(GamePlaySceneTest, NextAfterTheTenthLevelAndHomeLeadToTheMainMenu) {
   for (const char* button : {"/Canvas/CompletedDialog/Box/Next", "/Canvas/CompletedDialog/Box/Home"}) {
     SCOPED_TRACE(button);
