@@ -153,6 +153,24 @@ TEST_F(GameWindowTest, AHeldThrottleKeyDrivesTheTaxiAndABrokenControlsFileFallsB
   EXPECT_EQ(lines, 1) << r.err;
 }
 
+TEST_F(GameWindowTest, AStalledProcessDoesNotCatchUpWithABurstOfGameTime) {
+  REQUIRE_INPUT();
+  test::GameProcess game({"--scene", "WindowTest", "--data-dir", data(), "--seconds", "5", "--stats"});
+  ASSERT_FALSE(game.window().empty()) << game.wait().err;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  game.pause(std::chrono::seconds(2));  // as a machine that hangs for two seconds
+  auto r = game.wait();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("game time: ([0-9.]+) s in ([0-9.]+) s of real time")))
+      << r.out;
+  const double played = std::stod(m[1]), real = std::stod(m[2]);
+  // The stalled frame counts as a tenth of a second, not two: the game falls behind the clock by the
+  // stall instead of running two seconds of physics at once.
+  EXPECT_GT(real - played, 1.7) << r.out;
+  EXPECT_LT(real - played, 3.0) << r.out;
+}
+
 TEST_F(GameWindowTest, SoundsPlayThroughTheMixerAndAMutedSourceIsSilent) {
   REQUIRE_DISPLAY();
   auto mixed = [&](bool mute) {

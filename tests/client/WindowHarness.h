@@ -204,6 +204,14 @@ class GameProcess {
     if (pid_ > 0 && !exited()) kill(pid_, SIGTERM);
   }
 
+  // Stops the game for a while, as a machine that hangs.
+  void pause(std::chrono::milliseconds duration) {
+    if (pid_ <= 0 || exited()) return;
+    kill(pid_, SIGSTOP);
+    std::this_thread::sleep_for(duration);
+    kill(pid_, SIGCONT);
+  }
+
   bool exited() {
     if (finished_) return true;
     int status = 0;
