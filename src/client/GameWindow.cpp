@@ -428,7 +428,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     if (firstFrameAge)
       std::cout << "first frame drawn " << eng::fixed(*firstFrameAge, 2) << " s after start\n";
     std::cout << "taxi driven: " << eng::fixed(odometer, 1) << " m\n";
-    std::cout << "game time: " << eng::fixed(world.unscaledTime(), 2) << " s in "
+    std::cout << "frames covered " << eng::fixed(world.unscaledTime(), 2) << " s of "
               << eng::fixed(std::chrono::duration<double>(Clock::now() - begin).count(), 2)
               << " s of real time\n";
     std::cout.flush();

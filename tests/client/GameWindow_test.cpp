@@ -153,7 +153,7 @@ TEST_F(GameWindowTest, AHeldThrottleKeyDrivesTheTaxiAndABrokenControlsFileFallsB
   EXPECT_EQ(lines, 1) << r.err;
 }
 
-TEST_F(GameWindowTest, AStalledProcessDoesNotCatchUpWithABurstOfGameTime) {
+TEST_F(GameWindowTest, AStalledProcessDoesNotCatchUpWithABurstOfFrameTime) {
   REQUIRE_INPUT();
   test::GameProcess game({"--scene", "WindowTest", "--data-dir", data(), "--seconds", "5", "--stats"});
   ASSERT_FALSE(game.window().empty()) << game.wait().err;
@@ -162,7 +162,8 @@ TEST_F(GameWindowTest, AStalledProcessDoesNotCatchUpWithABurstOfGameTime) {
   auto r = game.wait();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("game time: ([0-9.]+) s in ([0-9.]+) s of real time")))
+  ASSERT_TRUE(
+      std::regex_search(r.out, m, std::regex("frames covered ([0-9.]+) s of ([0-9.]+) s of real time")))
       << r.out;
   const double played = std::stod(m[1]), real = std::stod(m[2]);
   // The stalled frame counts as a tenth of a second, not two: the game falls behind the clock by the
