@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/motion/NavAgent.h"
 #include "engine/motion/PathMover.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneLoader.h"
 #include "support/TestWorld.h"
 
@@ -202,6 +203,10 @@ void runLevel(benchmark::State& state, const json& extra) {
   int onMesh = 0;
   for (eng::NavAgent* a : w->findAll<eng::NavAgent>()) onMesh += a->isOnNavMesh() && a->hasDestination();
   state.counters["navCars"] = onMesh;
+  eng::PhysicsWorld::Stats physics = w->system<eng::PhysicsWorld>().stats();
+  state.counters["colliders"] = physics.colliders;
+  state.counters["triggerPairs"] = physics.triggerPairs;
+  state.counters["contactPairs"] = physics.contactPairs;
 }
 
 void BM_LevelFrameWithCityLife(benchmark::State& state) {
