@@ -288,6 +288,7 @@ struct SceneRenderer::Impl {
   bool built = false;
   std::vector<Entry> entries;
   std::vector<Caster> casters;
+  std::vector<eng::Ref<eng::Camera>> cameras;  // in scene order
   size_t rootCount = 0;
   const void* lastRoot = nullptr;
 
@@ -409,6 +410,7 @@ void SceneRenderer::Impl::collectCaster(eng::SceneObject& o) {
 void SceneRenderer::Impl::build(eng::World& world) {
   entries.clear();
   casters.clear();
+  cameras.clear();
   // Inactive objects too: a renderer shown later is drawn from the frame it is shown.
   std::vector<std::pair<eng::SceneObject*, bool>> stack;
   for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back({*it, false});
@@ -417,6 +419,7 @@ void SceneRenderer::Impl::build(eng::World& world) {
     stack.pop_back();
     for (auto* r : o->getComponents<eng::MeshRenderer>())
       entries.push_back({eng::Ref<eng::MeshRenderer>(r), r->mesh, r->sharedMaterial()});
+    for (auto* c : o->getComponents<eng::Camera>()) cameras.emplace_back(c);
     // The outermost object that is a car or a person casts the shadow; its collider children, tagged
     // like it, do not cast another.
     if (!insideCaster && castsShadow(*o)) {
@@ -578,8 +581,11 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
 
   // The camera on screen: the last drawn of the active ones.
   eng::Camera* cam = nullptr;
-  for (eng::Camera* c : world.findAll<eng::Camera>()) {
-    if (!c->enabled() || c->object().destroyRequested()) continue;
+  eng::Camera* mainCamera = nullptr;  // as Camera::main() finds it, without walking the scene again
+  for (const auto& ref : m.cameras) {
+    eng::Camera* c = ref.get();
+    if (!c || !c->enabled() || !c->object().activeInHierarchy() || c->object().destroyRequested()) continue;
+    if (!mainCamera && c->object().name() == "Main Camera") mainCamera = c;
     if (!cam || c->depth >= cam->depth) cam = c;
   }
   if (!cam) {
@@ -588,7 +594,7 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     return view;
   }
   view.drawn = true;
-  view.mainCamera = cam == eng::Camera::main();
+  view.mainCamera = cam == mainCamera;
 
   const eng::Transform& ct = cam->object().transform();
   const glm::vec3 eye = ct.position();
