@@ -278,7 +278,9 @@ TEST(CityLife, TrafficFlowsForMinutesRoundADrivingTaxiWithoutJammingItself) {
   EXPECT_FALSE(game::Constants::GameFailed);
   for (auto& [name, car] : watch.cars) {
     EXPECT_LT(car.longest, 20.0) << name << " stood still that long";
-    if (car.freeTime > 60) EXPECT_GT(car.freeTravelled, car.freeTime * 1.0) << name << " crawled";
+    if (car.freeTime > 60) {
+      EXPECT_GT(car.freeTravelled, car.freeTime * 1.0) << name << " crawled";
+    }
   }
   for (game::navmeshTraffic* n : w->findAll<game::navmeshTraffic>()) EXPECT_FALSE(n->stop);
   EXPECT_TRUE(w.errors().empty()) << w.errors().front();
