@@ -83,6 +83,7 @@ std::optional<AutopilotGoal> goalFor(eng::SceneObject& point) {
   eng::Transform* parent = point.transform().parent();
   eng::Transform* direction = parent ? parent->find("direction") : nullptr;
   if (!direction) return std::nullopt;
+  std::vector<eng::BoxCollider*> boxes;
   glm::vec3 sum(0.0f);
   float weight = 0.0f;
   for (eng::BoxCollider* box : point.getComponentsInChildren<eng::BoxCollider>()) {
@@ -91,6 +92,7 @@ std::optional<AutopilotGoal> goalFor(eng::SceneObject& point) {
     float w = std::max(1e-3f, std::abs(s.x * s.z));
     sum += box->object().transform().transformPoint(box->center) * w;
     weight += w;
+    boxes.push_back(box);
   }
   if (weight <= 0.0f) return std::nullopt;
   AutopilotGoal g;
@@ -98,6 +100,18 @@ std::optional<AutopilotGoal> goalFor(eng::SceneObject& point) {
   g.spot.y = point.transform().position().y;
   g.heading = flatUnit(direction->forward());
   g.park = true;
+  // How far the volumes reach from the middle, across the heading and along it.
+  const glm::vec3 across = rightOf(g.heading);
+  for (eng::BoxCollider* box : boxes) {
+    const eng::Transform& t = box->object().transform();
+    glm::vec3 h = box->size * 0.5f;
+    for (float x : {-h.x, h.x})
+      for (float z : {-h.z, h.z}) {
+        glm::vec3 corner = t.transformPoint(box->center + glm::vec3(x, 0.0f, z)) - g.spot;
+        g.halfWidth = std::max(g.halfWidth, std::abs(glm::dot(corner, across)));
+        g.halfLength = std::max(g.halfLength, std::abs(glm::dot(corner, g.heading)));
+      }
+  }
   return g;
 }
 

@@ -288,7 +288,7 @@ AutopilotDriver::State AutopilotDriver::frame(eng::World& world) {
 
 void AutopilotDriver::makePlan(eng::World& world, const Car& c) {
   needPlan_ = false;
-  plan_ = planner_.plan(world, c.position, c.forward, goal_);
+  plan_ = planner_.plan(world, c.position, c.forward, goal_, halfWidth_);
   s_ = plan_.path.project(c.position, 0.0f, std::min(plan_.path.length(), 30.0f));
   mode_ = Mode::Follow;
   slowSince_ = blockedSince_ = standingSince_ = -1.0;
@@ -496,6 +496,9 @@ void AutopilotDriver::startReverse(const Car& c, const char* why, double pause) 
   modeSince_ = now_;
   modeStart_ = c.position;
   reverseSteer_ = -lastSteer_;
+  // Tried twice here already: the way itself may be wrong (a swing round something that was not
+  // there to pass); take a fresh one from the roads once backed up.
+  if (recoveries_ >= 2) replanAfterReverse_ = true;
   if (recoveries_ >= 4) {
     trouble_ = str(why, " (", recoveries_, " tries here)");
     state_ = State::Stuck;
@@ -535,6 +538,16 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
 
   obstacle_ = settings_.careful ? scan(world, c) : Obstacle{};
   float want = now_ < holdUntil_ ? 0.0f : desiredSpeed(c);
+  if (settings_.careful) {
+    // Whatever the path says (the car may stand askew to it after backing up): someone right at the
+    // nose stops it, someone near it makes it crawl, slower than a car can hurt anyone.
+    float person = personAhead(world, c);
+    if (person < 1.2f) {
+      want = 0.0f;
+    } else if (person < 8.0f) {
+      want = std::min(want, 0.8f);
+    }
+  }
   float blockedAt = 1e9f;
   if (obstacle_.kind != Kind::None) {
     float room = obstacle_.distance - clearanceFor(obstacle_.kind).gap;
@@ -631,6 +644,10 @@ void AutopilotDriver::reverse(eng::World& world, const Car& c) {
       // Give whatever held the taxi up a moment to move off before trying again.
       holdUntil_ = now_ + pauseAfterReverse_;
       reverseFor_ = 3.5f;
+      if (replanAfterReverse_) {
+        replanAfterReverse_ = false;
+        needPlan_ = true;
+      }
     }
     return;
   }
@@ -646,9 +663,9 @@ void AutopilotDriver::backOut(eng::World& world, const Car& c) {
   eng::DrivingInput& in = eng::DrivingInput::shared();
   const glm::vec3 h = flatUnit(goal_.heading);
   const float behind = -glm::dot(c.position - goal_.spot, h);
-  const float enough = AutopilotPlanner::kApproachRun + 2.0f;
-  if (behind >= enough || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f) ||
-      peopleClose(world, c, true)) {
+  const bool out =
+      plan_.fromLane ? s_ <= plan_.approachFrom - 8.0f : behind >= AutopilotPlanner::kApproachRun + 2.0f;
+  if (out || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true)) {
     hold();
     if (std::abs(c.forwardSpeed) < 0.3f) {
       mode_ = Mode::Follow;
@@ -659,7 +676,8 @@ void AutopilotDriver::backOut(eng::World& world, const Car& c) {
   }
   in.throttle = 0.0f;
   in.handBrake = false;
-  in.steering = steerTowards(c, goal_.spot - h * (behind + 5.0f), true);
+  in.steering = steerTowards(
+      c, plan_.fromLane ? plan_.path.pointAt(s_ - 5.0f) : goal_.spot - h * (behind + 5.0f), true);
   in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
 }
 
@@ -690,14 +708,10 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
   const float shift = -(o.sideMin - halfWidth_ - 0.9f);  // metres to the left of the path
   if (shift <= 0.0f || shift > 6.5f) return false;
 
-  std::vector<glm::vec3> points;
-  for (float s = 0.0f; s < from; s += 2.0f) points.push_back(path.pointAt(s));
-  points.push_back(path.pointAt(from));
+  std::vector<glm::vec3> points = path.between(0.0f, from);
   for (float s = o.sMin - 3.0f; s <= o.sMax + 3.0f; s += 1.5f)
     points.push_back(path.pointAt(s) - rightOf(path.directionAt(s)) * shift);
-  points.push_back(path.pointAt(to));
-  for (const glm::vec3& p : path.points())
-    if (path.project(p, to, path.length()) > to + 0.5f) points.push_back(p);
+  for (const glm::vec3& p : path.between(to, path.length())) points.push_back(p);
   AutopilotPath around(points);
   if (around.empty()) return false;
 
@@ -709,13 +723,15 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
   Obstacle next = scan(world, c);
   plan_.path = kept;
   if (next.kind != Kind::None && next.sMin < o.sMax + 6.0f) return false;
+  // Walls, parked cars and the like along the way round, as wide as the car and clear of kerbs.
   eng::QueryFilter filter;
-  filter.ignoreBody = c.body;
-  for (float s = from; s < to; s += 2.0f) {
-    glm::vec3 p = around.pointAt(s) + glm::vec3(0.0f, 0.6f, 0.0f);
-    eng::RaycastHit hit;
+  filter.mask = eng::kQueryStatic;
+  for (float s = from; s < to; s += 1.5f) {
     glm::vec3 d = around.directionAt(s);
-    if (physics->raycast(p, d, 2.0f, hit, filter) && !hit.rigidBody) return false;
+    glm::quat turn = glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0.0f, 1.0f, 0.0f));
+    glm::vec3 at = around.pointAt(s) + glm::vec3(0.0f, c.position.y + 1.2f - around.pointAt(s).y, 0.0f);
+    if (!physics->overlapBox(at, glm::vec3(halfWidth_ + 0.3f, 0.8f, 1.0f), turn, filter).empty())
+      return false;
   }
 
   const float grew = around.length() - path.length();
@@ -724,6 +740,35 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
   plan_.approachFrom += grew;
   eng::Log::info(str("autopilot: overtaking ", o.name, " on the left"));
   return true;
+}
+
+float AutopilotDriver::personAhead(eng::World& world, const Car& c) const {
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return 1e9f;
+  const eng::Transform& t = c.object->transform();
+  const float from = front_ - 1.0f, to = front_ + 8.0f;
+  eng::QueryFilter filter;
+  filter.mask = eng::kQueryAll;
+  filter.ignoreBody = c.body;
+  float nearest = 1e9f;
+  std::vector<glm::vec3> points;
+  float radius = 0.0f;
+  for (eng::Collider* col :
+       physics->overlapBox(t.transformPoint(glm::vec3(0.0f, 1.0f, (from + to) * 0.5f)),
+                           glm::vec3(halfWidth_ + 1.2f, 0.9f, (to - from) * 0.5f), t.rotation(), filter)) {
+    Kind k = classify(*col);
+    if (k != Kind::Pedestrian && k != Kind::Person) continue;
+    if (col->object().transform().isChildOf(t)) continue;  // riders
+    footprint(*col, points, radius);
+    for (const glm::vec3& p : points) {
+      glm::vec3 local = t.inverseTransformPoint(p);
+      float gap = local.z - radius - front_;
+      // Off to the side it only slows the car; in line with it, the gap counts.
+      if (std::abs(local.x) - radius > halfWidth_ + 0.4f) gap = std::max(gap, 1.2f);
+      nearest = std::min(nearest, std::max(0.0f, gap));
+    }
+  }
+  return nearest;
 }
 
 bool AutopilotDriver::peopleClose(eng::World& world, const Car& c, bool backwards) const {

@@ -116,6 +116,9 @@ class AutopilotDriver {
   bool inWatchOf(eng::World& world, const Car& c, const Obstacle& obstacle) const;
   // Swings the path out to the left round a car that stands in the way, when the way round is clear.
   bool overtake(eng::World& world, const Car& c);
+  // The gap to the nearest pedestrian or passenger in front of the car's nose, in the car's own frame
+  // (someone off to the side counts as 1.2 m); very large when there is nobody.
+  float personAhead(eng::World& world, const Car& c) const;
   // Whether a pedestrian or a passenger stands just ahead of the car (behind it, when backing up).
   bool peopleClose(eng::World& world, const Car& c, bool backwards) const;
   void hold();
@@ -145,6 +148,7 @@ class AutopilotDriver {
   double holdUntil_ = -1.0;  // stands still until then
   double pauseAfterReverse_ = 0.0;
   float reverseFor_ = 3.5f;  // metres to back up
+  bool replanAfterReverse_ = false;
   glm::vec3 modeStart_{0.0f};
   float reverseSteer_ = 0.0f;
   int turnPhase_ = 0;

@@ -77,6 +77,16 @@ float AutopilotPath::project(glm::vec3 p, float from, float to, float* lateral) 
   return bestS;
 }
 
+std::vector<glm::vec3> AutopilotPath::between(float s0, float s1) const {
+  std::vector<glm::vec3> out;
+  if (empty() || s1 < s0) return out;
+  out.push_back(pointAt(s0));
+  for (size_t i = 0; i < points_.size(); ++i)
+    if (cumulative_[i] > s0 && cumulative_[i] < s1) out.push_back(points_[i]);
+  out.push_back(pointAt(s1));
+  return out;
+}
+
 float AutopilotPath::turnBetween(float s0, float s1) const {
   if (empty() || s1 <= s0) return 0.0f;
   float total = 0.0f;

@@ -25,6 +25,8 @@ class AutopilotPath {
   // `to`; `lateral` (if given) receives the signed ground distance of p from that point, positive to the
   // right of the direction of travel.
   float project(glm::vec3 p, float from, float to, float* lateral = nullptr) const;
+  // The stretch of the path between two arc lengths: its end points and the corners in between.
+  std::vector<glm::vec3> between(float s0, float s1) const;
   // The turn of the heading, in radians, between arc lengths s0 and s1 (s0 < s1), summed over the
   // corners passed: how sharply the path bends there.
   float turnBetween(float s0, float s1) const;

@@ -35,8 +35,53 @@ void AutopilotPlanner::readScene(eng::World& world) {
                              "; the autopilot plans on the navigation mesh instead"));
 }
 
+std::optional<AutopilotPlan> AutopilotPlanner::besideLane(glm::vec3 from, glm::vec3 heading,
+                                                          const AutopilotGoal& goal,
+                                                          float carHalfWidth) const {
+  const glm::vec3 h = flatUnit(goal.heading);
+  auto lane = roads_->laneBeside(goal.spot, h, 8.0f);
+  if (!lane) return std::nullopt;
+  // How far the taxi must leave its lane for its whole body to lie well inside the spot's volumes: no
+  // farther, so that it swings in within the spot's own length (a bay between parked cars leaves no room
+  // for more) and never comes near the kerb.
+  const glm::vec3 right = rightOf(h);
+  const float offset = glm::dot(goal.spot - lane->point, right);  // the spot's line from the lane
+  const float keep = std::max(0.0f, goal.halfWidth + carHalfWidth - kOverlap);
+  const float shift = std::abs(offset) > keep ? std::abs(offset) - keep : 0.0f;
+  const float side = offset >= 0.0f ? 1.0f : -1.0f;
+  const float bend = std::clamp(3.5f * shift + 1.0f, 3.0f, 9.0f);
+  const glm::vec3 stop = lane->point + right * (side * shift);
+  const glm::vec3 turnIn = lane->point - h * bend;
+
+  std::vector<glm::vec3> points;
+  // Already in that lane a little short of the spot: straight on. Otherwise over the roads to the lane.
+  const float along = glm::dot(turnIn - from, h), across = std::abs(glm::dot(from - lane->point, right));
+  if (glm::dot(flatUnit(heading), h) > 0.9f && across < 1.5f && along > 1.0f && along < 40.0f) {
+    points.push_back(from);
+  } else {
+    points = roads_->route(from, heading, turnIn - h * 6.0f, h);
+    if (points.empty()) return std::nullopt;
+  }
+  points.push_back(turnIn);
+  for (int i = 1; i <= 8; ++i) {
+    float u = static_cast<float>(i) / 8.0f;
+    float swing = u * u * (3.0f - 2.0f * u);  // smooth in and out: straight at both ends
+    points.push_back(turnIn + h * (bend * u) + right * (side * shift * swing));
+  }
+  points.push_back(stop + h * kRunOut);
+  AutopilotPlan plan;
+  plan.path = AutopilotPath(points);
+  plan.stopAt = plan.path.length() - kRunOut;
+  plan.approachFrom = std::max(0.0f, plan.stopAt - bend);
+  plan.source = AutopilotPlan::Source::Roads;
+  plan.fromLane = true;
+  return plan;
+}
+
 AutopilotPlan AutopilotPlanner::plan(eng::World& world, glm::vec3 from, glm::vec3 heading,
-                                     const AutopilotGoal& goal) const {
+                                     const AutopilotGoal& goal, float carHalfWidth) const {
+  if (goal.park && roads_)
+    if (auto beside = besideLane(from, heading, goal, carHalfWidth)) return *beside;
   AutopilotPlan plan;
   const glm::vec3 h = flatUnit(goal.heading);
   // Where the way over the roads ends: for a spot, far enough back for a gentle merge and a straight run.

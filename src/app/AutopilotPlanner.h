@@ -22,12 +22,17 @@ struct AutopilotGoal {
   glm::vec3 heading{0.0f, 0.0f, 1.0f};  // the way the taxi must face there
   bool park = true;                     // a parking spot: enter it straight along `heading`
   bool stop = true;                     // false: run on through the goal at speed
+  // The extent of a spot's trigger volumes from `spot`: across its heading and along it.
+  float halfWidth = 0.0f, halfLength = 0.0f;
 };
 
 struct AutopilotPlan {
   AutopilotPath path;
   float stopAt = 0.0f;        // arc length of the spot on the path
   float approachFrom = 0.0f;  // arc length where the straight run into the spot begins
+  // The spot lies beside a lane and the path swings over from the lane into it; to try again the taxi
+  // backs out along the path rather than straight back along the spot's line.
+  bool fromLane = false;
   enum class Source { Roads, NavigationMesh, StraightLine } source = Source::StraightLine;
 };
 
@@ -38,15 +43,22 @@ class AutopilotPlanner {
   static constexpr float kMergeRun = 12.0f;
   // The path goes on this far past a spot, so the steering keeps looking ahead while the taxi stops.
   static constexpr float kRunOut = 10.0f;
+  // How far the taxi's side reaches into a spot's volumes when it parks beside its lane.
+  static constexpr float kOverlap = 0.6f;
 
   // Reads the road network of the world's active scene (once per scene; call again after a load).
   // A faulty network is reported in one line and the planner falls back to the navigation mesh.
   void readScene(eng::World& world);
   bool hasRoads() const { return roads_.has_value(); }
 
-  AutopilotPlan plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal) const;
+  // `carHalfWidth`: half the width of the car that drives the plan.
+  AutopilotPlan plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
+                     float carHalfWidth = 0.85f) const;
 
  private:
+  std::optional<AutopilotPlan> besideLane(glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
+                                          float carHalfWidth) const;
+
   std::optional<AutopilotRoadGraph> roads_;
 };
 

@@ -127,6 +127,27 @@ std::optional<AutopilotRoadGraph::Entry> AutopilotRoadGraph::nearestLane(glm::ve
   return best;
 }
 
+std::optional<AutopilotRoadGraph::LanePoint> AutopilotRoadGraph::laneBeside(glm::vec3 p, glm::vec3 heading,
+                                                                            float reach) const {
+  heading = flatUnit(heading);
+  std::optional<LanePoint> best;
+  float nearest = reach;
+  for (const Edge& e : edges_) {
+    glm::vec3 d = flatUnit(e.b - e.a);
+    if (glm::dot(d, heading) < 0.95f) continue;
+    glm::vec2 a = ground(e.a), ab = ground(e.b) - a;
+    float t = glm::dot(ground(p) - a, ab) / glm::dot(ab, ab);
+    if (t < 0.0f || t > 1.0f) continue;
+    glm::vec3 at = glm::mix(e.a, e.b, t);
+    float dist = glm::length(ground(p - at));
+    if (dist < nearest) {
+      nearest = dist;
+      best = LanePoint{at, d};
+    }
+  }
+  return best;
+}
+
 std::vector<glm::vec3> AutopilotRoadGraph::route(glm::vec3 start, glm::vec3 heading, glm::vec3 goal,
                                                  glm::vec3 goalHeading, float reach) const {
   auto entry = nearestLane(start, heading, reach);

@@ -39,6 +39,14 @@ class AutopilotRoadGraph {
   std::vector<glm::vec3> route(glm::vec3 start, glm::vec3 heading, glm::vec3 goal, glm::vec3 goalHeading,
                                float reach = 40.0f) const;
 
+  // The point of the nearest lane that runs along `heading` (within about 18 degrees) beside p, no
+  // farther than `reach` from it.
+  struct LanePoint {
+    glm::vec3 point{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+  };
+  std::optional<LanePoint> laneBeside(glm::vec3 p, glm::vec3 heading, float reach) const;
+
  private:
   struct Entry {
     int edge = -1;

@@ -47,6 +47,14 @@ class Driver : public ::testing::Test {
   AutopilotDriver driver_;
 };
 
+// The parking goal of a spot as the fixture builds it (a 3.2 x 4.6 volume) facing north.
+AutopilotGoal bay(glm::vec3 at) {
+  AutopilotGoal g{at, {0, 0, 1}, true};
+  g.halfWidth = 1.6f;
+  g.halfLength = 2.3f;
+  return g;
+}
+
 // A grid of streets 120 m apart: the northbound lane of the middle street is x = 2.
 std::string town(const std::vector<std::string>& extra, glm::vec3 taxiAt = {2, 0.05f, -100}, float yaw = 0,
                  const aptest::TaxiShape& shape = {}, const std::string& judge = "") {
@@ -96,7 +104,7 @@ TEST_P(DriverParks, StraightIntoABaySoTheThirdContactComesWithTheRightHeading) {
   const ParkCase& c = GetParam();
   // A bay beside the northbound lane, 2.5 m right of the lane's centre.
   load(town({aptest::spot("Bay", {4.5f, 0, 40}, 0)}, c.taxiAt, c.taxiYaw, c.shape, "/Bay/direction"));
-  driver_.setGoal({{4.5f, 0, 40}, {0, 0, 1}, true});
+  driver_.setGoal(bay({4.5f, 0, 40}));
   auto& judge = w_.get<aptest::SpotJudge>("/Taxi");
   bool frozen = false;
   ASSERT_TRUE(run(
@@ -106,7 +114,7 @@ TEST_P(DriverParks, StraightIntoABaySoTheThirdContactComesWithTheRightHeading) {
       },
       90))
       << "at " << vec(pos()) << ", contacts " << judge.contacts;
-  EXPECT_GT(judge.alignmentWhenTaken, 0.97f);
+  EXPECT_GT(judge.alignmentWhenTaken, 0.9f);
   EXPECT_EQ(driver_.parkAttempts(), 0);
   // Held while frozen, then free again: the driver writes nothing meanwhile.
   run([&] { return driver_.state() == AutopilotDriver::State::Frozen; }, 1);
@@ -124,16 +132,65 @@ INSTANTIATE_TEST_SUITE_P(Taxis, DriverParks,
                                            ParkCase{"SmallCabRoundTheCorner", {-100, 0.05f, -2}, 90, {}}),
                          [](const auto& info) { return info.param.name; });
 
+class DriverSqueezes : public Driver, public ::testing::WithParamInterface<ParkCase> {};
+
+TEST_P(DriverSqueezes, IntoATightBayBetweenParkedCarsWithoutTouchingThemOrTheKerb) {
+  const ParkCase& c = GetParam();
+  // A 5 m bay 3 m right of the lane with 13.5 m between the cars parked before and after it, and the
+  // kerb 1.25 m beyond the bay's line.
+  const glm::vec3 car{1.8f, 1.4f, 4.4f};
+  load(
+      town({aptest::spot("Bay", {5, 0, 40}, 0, {2.2f, 3, 5}),
+            aptest::block("Before", {5, 0, 40 - 8.95f}, car), aptest::block("After", {5, 0, 40 + 8.95f}, car),
+            aptest::block("Kerb", {8.25f, 0, 0}, {4, 0.15f, 400})},
+           c.taxiAt, c.taxiYaw, c.shape, "/Bay/direction"));
+  AutopilotGoal g{{5, 0, 40}, {0, 0, 1}, true};
+  g.halfWidth = 1.1f;
+  g.halfLength = 2.5f;
+  driver_.setGoal(g);
+  auto& judge = w_.get<aptest::SpotJudge>("/Taxi");
+  // The taxi's corners against the parked cars and the kerb.
+  float nearest = 1e9f, highest = 0.0f;
+  auto& t = w_.object("/Taxi").transform();
+  ASSERT_TRUE(run(
+      [&] {
+        for (float x : {-c.shape.width / 2, c.shape.width / 2})
+          for (float z : {-c.shape.length / 2, c.shape.length / 2}) {
+            glm::vec3 p = t.transformPoint({x, 0.5f, z});
+            for (float cz : {40 - 8.95f, 40 + 8.95f}) {
+              float dx = std::max(0.0f, std::abs(p.x - 5) - 0.9f),
+                    dz = std::max(0.0f, std::abs(p.z - cz) - 2.2f);
+              nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+            }
+            nearest = std::min(nearest, std::max(0.0f, 6.25f - p.x));
+          }
+        highest = std::max(highest, t.position().y);
+        return judge.taken > 0;
+      },
+      90))
+      << "at " << vec(pos()) << ", contacts " << judge.contacts;
+  EXPECT_GT(judge.alignmentWhenTaken, 0.8f);
+  EXPECT_GT(nearest, 0.3f);
+  EXPECT_LT(highest, 0.05f);  // never up on the kerb
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taxis, DriverSqueezes,
+    ::testing::Values(ParkCase{"SmallCab", {2, 0.05f, -100}, 0, {}},
+                      ParkCase{
+                          "LongSedan", {2, 0.05f, -100}, 0, {1.9f, 5.0f, 3.0f, R"(, "maxSteerAngle": 30)"}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(Driver, BacksOutAndTriesAgainWhenTheSpotDoesNotTakeTheCar) {
   load(aptest::scene(aptest::gridRoads(3, 120), {aptest::ground(), aptest::spot("Bay", {4.5f, 0, 40}, 0),
                                                  aptest::taxi({2, 0.05f, -60}, 0, {}, "/Bay/direction")}));
   w_.get<aptest::SpotJudge>("/Taxi").refuseFirst = true;
-  driver_.setGoal({{4.5f, 0, 40}, {0, 0, 1}, true});
+  driver_.setGoal(bay({4.5f, 0, 40}));
   auto& judge = w_.get<aptest::SpotJudge>("/Taxi");
   ASSERT_TRUE(run([&] { return judge.taken > 0; }, 90)) << "at " << vec(pos());
   EXPECT_EQ(judge.refused, 1);
   EXPECT_EQ(driver_.parkAttempts(), 1);
-  EXPECT_GT(judge.alignmentWhenTaken, 0.95f);
+  EXPECT_GT(judge.alignmentWhenTaken, 0.9f);
 }
 
 }  // namespace

@@ -106,13 +106,22 @@ inline std::string taxi(glm::vec3 at, float yaw, const TaxiShape& shape = {}, co
 
 // A parking spot: a position object at `at` turned `yaw`, holding the trigger volume (tagged "Spot")
 // and its "direction".
-inline std::string spot(const std::string& name, glm::vec3 at, float yaw) {
+inline std::string spot(const std::string& name, glm::vec3 at, float yaw,
+                        glm::vec3 size = {3.2f, 3.0f, 4.6f}) {
   return R"({"name": ")" + name + R"(", "position": )" + vec(at) + R"(, "rotation": [0, )" +
          std::to_string(yaw) +
          R"(, 0], "children": [
        {"name": "Point", "tag": "Spot",
-        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3.2, 3, 4.6], "center": [0, 1.5, 0]}]},
+        "components": [{"type": "BoxCollider", "isTrigger": true, "size": )" +
+         vec(size) + R"(, "center": [0, 1.5, 0]}]},
        {"name": "direction"}]})";
+}
+
+// A static box standing on the ground (a parked car, a kerb).
+inline std::string block(const std::string& name, glm::vec3 at, glm::vec3 size) {
+  return R"({"name": ")" + name + R"(", "position": )" + vec(at) +
+         R"(, "components": [{"type": "BoxCollider", "size": )" + vec(size) + R"(, "center": [0, )" +
+         std::to_string(size.y / 2) + ", 0]}]}";
 }
 
 inline std::string ground(float size = 1200.0f) {
