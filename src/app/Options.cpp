@@ -8,25 +8,8 @@
 namespace app {
 namespace {
 
-bool toInt(const std::string& s, long long& out) {
-  try {
-    size_t used = 0;
-    out = std::stoll(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-
-bool toDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
+bool toInt(const std::string& s, long long& out) { return eng::parseInteger(s, out); }
+bool toDouble(const std::string& s, double& out) { return eng::parseNumber(s, out); }
 
 }  // namespace
 

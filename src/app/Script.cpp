@@ -75,15 +75,7 @@ json literal(const std::string& tok) {
   }
 }
 
-bool number(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
+bool number(const std::string& s, double& out) { return eng::parseNumber(s, out); }
 
 bool splitDot(const std::string& s, std::string& a, std::string& b) {
   size_t dot = s.find('.');

@@ -52,9 +52,11 @@ TEST(AutopilotSoak, LevelsBackToBackWithoutErrorsLeaksOrGrowingMemory) {
   ASSERT_EQ(live.size(), levels) << autopilot.reason();
   for (size_t i = 0; i < live.size(); ++i)
     std::cout << "level " << i + 1 << " starts with " << live[i] / 1024 << " KiB live\n";
-  for (const auto& l : autopilot.levels())
-    if (&l != &autopilot.levels().back())
+  for (const auto& l : autopilot.levels()) {
+    if (&l != &autopilot.levels().back()) {
       EXPECT_TRUE(l.completed) << "level " << l.level + 1 << ": " << l.failure;
+    }
+  }
   // The first level warms caches up; from the second on, a level starts with what the last one had.
   const size_t base = live[1];
   const size_t most = *std::max_element(live.begin() + 1, live.end());

@@ -24,4 +24,8 @@ bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);
 std::string trim(std::string_view s);
 
+// Whole text as a number (no trailing characters; finite for doubles). False when it is not one.
+bool parseInteger(const std::string& s, long long& out);
+bool parseNumber(const std::string& s, double& out);
+
 }  // namespace eng
