@@ -349,21 +349,30 @@ TEST_F(GameWindowTest, TheLevelShowsSkyAboveAndTheTaxiInTheMiddleAndTheThrottleK
 TEST_F(GameWindowTest, KeysPauseTheLevelOpenItsMapAndGoBackInTheMenu) {
   REQUIRE_INPUT();
   consentGiven();
-  // The script follows what the keys do; each key is sent until the script has seen its effect.
+  // The script follows what the keys do and says each step it has seen; each key is sent again until
+  // its step shows, so a key that came while the level was still starting (or a busy machine) does no harm.
   test::GameProcess game({"--scene", "GamePlay", "--data-dir", data(), "--script",
                           script("at 0.5 click /Canvas/ObjectiveDialog/Box/StartButton\n"
-                                 "until active /Canvas/PausedDialog within 40\n"
-                                 "until inactive /Canvas/PausedDialog within 40\n"
-                                 "until active /BigMapCamera within 40\n"
-                                 "until inactive /BigMapCamera within 40\n"
+                                 "until active /Canvas/PausedDialog within 60\n"
+                                 "after 0 say step paused\n"
+                                 "until inactive /Canvas/PausedDialog within 60\n"
+                                 "after 0 say step resumed\n"
+                                 "until active /BigMapCamera within 60\n"
+                                 "after 0 say step map open\n"
+                                 "until inactive /BigMapCamera within 60\n"
+                                 "after 0 say step map closed\n"
                                  "after 0.2 quit\n")});
   const std::string window = game.window();
   ASSERT_FALSE(window.empty()) << game.wait().err;
   test::xdotool({"windowfocus", "--sync", window});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  for (const char* key : {"p", "p", "m", "m"}) {
-    test::xdotool({"key", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::pair<const char*, const char*> steps[] = {
+      {"p", "step paused"}, {"p", "step resumed"}, {"m", "step map open"}, {"m", "step map closed"}};
+  for (const auto& [key, step] : steps) {
+    for (int tries = 0; tries < 80 && !game.exited(); ++tries) {
+      if (game.logSoFar().find(step) != std::string::npos) break;
+      test::xdotool({"key", key});
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
   }
   auto r = game.wait(90);
   EXPECT_EQ(r.exitCode, 0) << r.err;

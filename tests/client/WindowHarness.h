@@ -212,6 +212,12 @@ class GameProcess {
     kill(pid_, SIGCONT);
   }
 
+  // What the game has written to its error stream so far (the log goes there unbuffered).
+  std::string logSoFar() const {
+    std::ifstream in(out_.string() + ".err");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   bool exited() {
     if (finished_) return true;
     int status = 0;
