@@ -59,6 +59,8 @@ const char* toString(AutopilotDriver::Obstacle::Kind k) {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Backing up goes no faster than this (m/s): slower than a car can hurt anyone it touches.
+constexpr float kBackingSpeed = 1.0f;
 
 // How close the driver lets each kind of obstacle come: sideways beyond the car's half width, and the
 // gap it stops short of it.
@@ -355,6 +357,14 @@ float AutopilotDriver::desiredSpeed(const Car& c) const {
     float reach = std::max(0.0f, d);
     want = std::min(want, std::sqrt(bend * bend + 2.0f * a * reach));
   }
+  // Crossings: slow enough to stop for a car that comes out from the side.
+  const float crossing = settings_.crossingKmh / 3.6f;
+  for (float at : plan_.crossings) {
+    float d = at - (s_ + front_);
+    if (d < -12.0f) continue;
+    if (d > look) break;
+    want = std::min(want, std::sqrt(crossing * crossing + 2.0f * a * std::max(0.0f, d)));
+  }
   // The straight run into a spot is taken at walking pace, and the car stops at the spot.
   if (goal_.park) {
     float park = settings_.parkKmh / 3.6f;
@@ -387,7 +397,8 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
   }
   lo = glm::min(lo, c.position);
   hi = glm::max(hi, c.position);
-  const float reach = halfWidth_ + 3.0f;
+  // Wide enough to see cars and people coming from the side before they are in the way.
+  const float reach = halfWidth_ + 9.0f;
   lo -= glm::vec3(reach, 0.0f, reach);
   hi += glm::vec3(reach, 0.0f, reach);
   lo.y = std::min(lo.y, c.position.y) + 0.15f;
@@ -425,7 +436,8 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
     const Clearance clear = clearanceFor(kind);
     float best = 1e9f;
     float sMin = 1e9f, sMax = -1e9f, sideMin = 1e9f, sideMax = -1e9f;
-    for (float ahead : {0.0f, 0.8f, 1.6f}) {
+    for (float ahead : {0.0f, 0.8f, 1.6f, 2.4f}) {
+      if (ahead > 2.0f && kind != Kind::Pedestrian && kind != Kind::Person) break;
       glm::vec3 shift = velocity * ahead;
       if (ahead > 0.0f && glm::length(shift) < 0.3f) break;
       // Where a car is about to cross, wait well short of it: in front of its nose the taxi would be in
@@ -541,11 +553,17 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   if (settings_.careful) {
     // Whatever the path says (the car may stand askew to it after backing up): someone right at the
     // nose stops it, someone near it makes it crawl, slower than a car can hurt anyone.
-    float person = personAhead(world, c);
+    bool walksIntoUs = false;
+    float person = personAhead(world, c, &walksIntoUs);
     if (person < 1.2f) {
       want = 0.0f;
     } else if (person < 8.0f) {
       want = std::min(want, 0.8f);
+    }
+    if (walksIntoUs && c.speed < 0.5f && !peopleClose(world, c, true)) {
+      reverseFor_ = 3.0f;
+      startReverse(c, "making way for someone walking into the taxi", 2.0);
+      return;
     }
   }
   float blockedAt = 1e9f;
@@ -655,7 +673,7 @@ void AutopilotDriver::reverse(eng::World& world, const Car& c) {
   in.handBrake = false;
   in.steering = std::clamp(reverseSteer_, -1.0f, 1.0f);
   // Brakes while still rolling forward, then backs up slowly.
-  in.reverse = c.forwardSpeed < -2.0f ? 0.0f : 0.6f;
+  in.reverse = c.forwardSpeed < -kBackingSpeed ? 0.0f : 0.6f;
 }
 
 void AutopilotDriver::backOut(eng::World& world, const Car& c) {
@@ -678,7 +696,7 @@ void AutopilotDriver::backOut(eng::World& world, const Car& c) {
   in.handBrake = false;
   in.steering = steerTowards(
       c, plan_.fromLane ? plan_.path.pointAt(s_ - 5.0f) : goal_.spot - h * (behind + 5.0f), true);
-  in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
+  in.reverse = c.forwardSpeed < -kBackingSpeed ? 0.0f : 0.5f;
 }
 
 bool AutopilotDriver::inWatchOf(eng::World& world, const Car& c, const Obstacle& obstacle) const {
@@ -742,7 +760,8 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
   return true;
 }
 
-float AutopilotDriver::personAhead(eng::World& world, const Car& c) const {
+float AutopilotDriver::personAhead(eng::World& world, const Car& c, bool* threat) const {
+  if (threat) *threat = false;
   auto* physics = world.findSystem<eng::PhysicsWorld>();
   if (!physics) return 1e9f;
   const eng::Transform& t = c.object->transform();
@@ -760,12 +779,23 @@ float AutopilotDriver::personAhead(eng::World& world, const Car& c) const {
     if (k != Kind::Pedestrian && k != Kind::Person) continue;
     if (col->object().transform().isChildOf(t)) continue;  // riders
     footprint(*col, points, radius);
+    glm::vec3 velocity(0.0f);
+    if (eng::RigidBody* b = col->attachedRigidBody()) velocity = b->velocity();
+    velocity.y = 0.0f;
     for (const glm::vec3& p : points) {
       glm::vec3 local = t.inverseTransformPoint(p);
       float gap = local.z - radius - front_;
       // Off to the side it only slows the car; in line with it, the gap counts.
       if (std::abs(local.x) - radius > halfWidth_ + 0.4f) gap = std::max(gap, 1.2f);
       nearest = std::min(nearest, std::max(0.0f, gap));
+      // Walking into the car's side or nose within two seconds: a walker shoves a standing car along
+      // with it, which counts as being hit; the car had better make way.
+      if (threat && glm::length(velocity) > 0.2f)
+        for (float ahead : {0.5f, 1.0f, 1.5f, 2.0f}) {
+          glm::vec3 q = t.inverseTransformPoint(p + velocity * ahead);
+          if (std::abs(q.x) - radius < halfWidth_ + 0.3f && q.z - radius < front_ + 0.3f && q.z > 0.0f)
+            *threat = true;
+        }
     }
   }
   return nearest;
@@ -826,7 +856,7 @@ void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
     }
     in.steering = -lock;
     in.throttle = 0.0f;
-    in.reverse = c.forwardSpeed < -1.5f ? 0.0f : 0.5f;
+    in.reverse = c.forwardSpeed < -kBackingSpeed ? 0.0f : 0.5f;
   }
 }
 

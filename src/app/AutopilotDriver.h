@@ -44,6 +44,7 @@ class AutopilotDriver {
     float cruiseKmh = 50.0f;    // on open road (never above the car's own top speed)
     float parkKmh = 7.0f;       // on the straight run into a spot
     float lateralAccel = 3.2f;  // m/s^2 the bends are taken with
+    float crossingKmh = 25.0f;  // through crossings, where cars may come from the side
     float brakeDecel = 3.0f;    // m/s^2 planned for slowing down (the car can do about twice that)
     // Off: stops for nothing and runs on through a goal that does not ask to stop (tests that drive into
     // trouble on purpose).
@@ -118,7 +119,8 @@ class AutopilotDriver {
   bool overtake(eng::World& world, const Car& c);
   // The gap to the nearest pedestrian or passenger in front of the car's nose, in the car's own frame
   // (someone off to the side counts as 1.2 m); very large when there is nobody.
-  float personAhead(eng::World& world, const Car& c) const;
+  // `threat` (if given) says whether someone walks into the car's nose within two seconds.
+  float personAhead(eng::World& world, const Car& c, bool* threat = nullptr) const;
   // Whether a pedestrian or a passenger stands just ahead of the car (behind it, when backing up).
   bool peopleClose(eng::World& world, const Car& c, bool backwards) const;
   void hold();

@@ -30,6 +30,7 @@ void AutopilotPlanner::readScene(eng::World& world) {
   if (!settings.is_object() || !settings.contains("roads")) return;
   std::string error;
   roads_ = AutopilotRoadGraph::fromJson(settings["roads"], error);
+  if (roads_) junctions_ = roads_->junctions();
   if (!roads_)
     eng::Log::error(eng::str("scenes/", world.scenes().activeName(), ".json: settings.", error,
                              "; the autopilot plans on the navigation mesh instead"));
@@ -78,8 +79,27 @@ std::optional<AutopilotPlan> AutopilotPlanner::besideLane(glm::vec3 from, glm::v
   return plan;
 }
 
+void AutopilotPlanner::markCrossings(AutopilotPlan& plan) const {
+  plan.crossings.clear();
+  const AutopilotPath& path = plan.path;
+  if (path.empty()) return;
+  for (const glm::vec3& j : junctions_) {
+    float lateral = 0.0f;
+    float s = path.project(j, 0.0f, path.length(), &lateral);
+    if (std::abs(lateral) < 1.0f && glm::length(ground(path.pointAt(s) - j)) < 1.0f) plan.crossings.push_back(s);
+  }
+  std::sort(plan.crossings.begin(), plan.crossings.end());
+}
+
 AutopilotPlan AutopilotPlanner::plan(eng::World& world, glm::vec3 from, glm::vec3 heading,
                                      const AutopilotGoal& goal, float carHalfWidth) const {
+  AutopilotPlan plan = route(world, from, heading, goal, carHalfWidth);
+  markCrossings(plan);
+  return plan;
+}
+
+AutopilotPlan AutopilotPlanner::route(eng::World& world, glm::vec3 from, glm::vec3 heading,
+                                      const AutopilotGoal& goal, float carHalfWidth) const {
   if (goal.park && roads_)
     if (auto beside = besideLane(from, heading, goal, carHalfWidth)) return *beside;
   AutopilotPlan plan;

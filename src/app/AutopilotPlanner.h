@@ -34,6 +34,8 @@ struct AutopilotPlan {
   // backs out along the path rather than straight back along the spot's line.
   bool fromLane = false;
   enum class Source { Roads, NavigationMesh, StraightLine } source = Source::StraightLine;
+  // Arc lengths where the path goes through a crossing (cars may come from the side), in order.
+  std::vector<float> crossings;
 };
 
 class AutopilotPlanner {
@@ -59,7 +61,12 @@ class AutopilotPlanner {
   std::optional<AutopilotPlan> besideLane(glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
                                           float carHalfWidth) const;
 
+  AutopilotPlan route(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
+                      float carHalfWidth) const;
+  void markCrossings(AutopilotPlan& plan) const;
+
   std::optional<AutopilotRoadGraph> roads_;
+  std::vector<glm::vec3> junctions_;
 };
 
 const char* toString(AutopilotPlan::Source s);

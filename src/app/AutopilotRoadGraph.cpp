@@ -127,6 +127,15 @@ std::optional<AutopilotRoadGraph::Entry> AutopilotRoadGraph::nearestLane(glm::ve
   return best;
 }
 
+std::vector<glm::vec3> AutopilotRoadGraph::junctions() const {
+  std::vector<int> in(nodes_.size(), 0);
+  for (const Edge& e : edges_) ++in[static_cast<size_t>(e.to)];
+  std::vector<glm::vec3> out;
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    if (outgoing_[i].size() > 1 || in[i] > 1) out.push_back(nodes_[i]);
+  return out;
+}
+
 std::optional<AutopilotRoadGraph::LanePoint> AutopilotRoadGraph::laneBeside(glm::vec3 p, glm::vec3 heading,
                                                                             float reach) const {
   heading = flatUnit(heading);

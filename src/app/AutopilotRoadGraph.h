@@ -31,6 +31,8 @@ class AutopilotRoadGraph {
   static std::optional<AutopilotRoadGraph> fromJson(const nlohmann::json& roads, std::string& error);
 
   const std::vector<glm::vec3>& nodes() const { return nodes_; }
+  // Where lanes part or meet: nodes with more than one lane out or in (the mouths of crossings).
+  std::vector<glm::vec3> junctions() const;
   const std::vector<Edge>& edges() const { return edges_; }
 
   // The lane points from `start` (facing `heading`) to the point of a lane nearest to `goal` among lanes

@@ -12,6 +12,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "app/LevelContentRules.h"
 #include "game/GameRegistry.h"
 
 namespace app {
@@ -44,6 +45,7 @@ std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentD
     return problems;
   }
   game::registerGameTypes();
+  LevelContentRules::install();
   // A world of its own with a throwaway data folder: checking never touches the player's store.
   std::filesystem::path scratch =
       std::filesystem::temp_directory_path() / eng::str("curbside-check-", ::getpid());

@@ -40,8 +40,12 @@ TEST(AutopilotCareer, PlaysTheTenLevelsInOrderBuysATaxiAndTheStoreAddsUp) {
   EXPECT_EQ(store.getInt(game::Constants::LastLevelUnLock), 10);
   EXPECT_EQ(store.getInt(game::Constants::gamePlayTime), 10);
   EXPECT_EQ(store.getInt(game::PrefKeys::GDPRPolicy), 1);
-  for (size_t i = 1; i <= story.purchases.size(); ++i)
-    EXPECT_EQ(store.getInt(game::PrefKeys::ownedTaxi(static_cast<int>(i))), 1);
+  // Every taxi a level was driven in is owned (the career may skip a model for a better one).
+  for (const e2e::StoryLevel& l : story.levels) {
+    if (l.taxi > 0) {
+      EXPECT_EQ(store.getInt(game::PrefKeys::ownedTaxi(l.taxi)), 1) << "taxi " << l.taxi;
+    }
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_P(EveryLevel, IsWonWithinItsCountdownAndPaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
-                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 3),
+                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 4),
                                             ::testing::Values(1, 2, 3)),
                          [](const auto& info) {
                            return "Level" + std::to_string(std::get<0>(info.param) + 1) + "Taxi" +

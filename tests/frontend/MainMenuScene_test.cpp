@@ -101,11 +101,11 @@ TEST_F(MainMenuSceneTest, ButtonsWalkThroughTheScreensAndBack) {
   EXPECT_TRUE(shown("/Canvas/Garage/ViewControls"));
 }
 
-TEST_F(MainMenuSceneTest, GarageShowsTheThreeTaxisWithPricesAndBuysOnlyWithEnoughCash) {
+TEST_F(MainMenuSceneTest, GarageShowsTheFourTaxisWithPricesAndBuysOnlyWithEnoughCash) {
   click("/Canvas/MainMenu/Play");
-  const char* taxis[] = {"YellowCab", "CityRunner", "RoyalSedan"};
-  const char* prices[] = {"0$", "25000$", "60000$"};
-  for (int i = 0; i < 3; ++i) {
+  const char* taxis[] = {"YellowCab", "CityRunner", "RoyalSedan", "MetroVan"};
+  const char* prices[] = {"0$", "25000$", "60000$", "40000$"};
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(taxis[i]);
     EXPECT_TRUE(shown(std::string("/Showroom/Turntable/") + taxis[i]));
     EXPECT_EQ(game::Constants::selectedTaxi, i);
@@ -116,6 +116,7 @@ TEST_F(MainMenuSceneTest, GarageShowsTheThreeTaxisWithPricesAndBuysOnlyWithEnoug
   }
   EXPECT_EQ(game::Constants::selectedTaxi, 0);  // round the ring
 
+  click("/Canvas/Garage/Previous");  // MetroVan
   click("/Canvas/Garage/Previous");  // RoyalSedan
   click("/Canvas/Garage/BottomBar/Buy");
   EXPECT_EQ(w.prefs().getInt("selectedTaxi2"), 0);  // a fresh player has no cash

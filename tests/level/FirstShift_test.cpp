@@ -1,5 +1,5 @@
-// The game binary plays the first level of the real level scene from a script: the first call, both
-// jobs driven into their bays, the completion dialog, and what the store holds afterwards.
+// The game binary plays the first level of the real level scene from a script: the first call, its job
+// driven into both bays, the completion dialog, and what the store holds afterwards.
 #include <gtest/gtest.h>
 
 #include "engine/platform/PreferenceStore.h"
@@ -14,14 +14,13 @@ TEST(FirstShift, AScriptedShiftCompletesTheFirstLevelAndStoresItsRewards) {
                             "11", "--data-dir", data.path().string(), "--script",
                             std::string(CURBSIDE_TEST_DIR) + "/level/scripts/first-shift.txt"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* step :
-       {"first call taken", "parked in the pick-up bay", "boarded", "parked in the drop-off bay",
-        "second call taken", "last fare delivered", "level complete"})
+  for (const char* step : {"first call taken", "parked in the pick-up bay", "boarded",
+                           "parked in the drop-off bay", "level complete"})
     EXPECT_NE(run.err.find(step), std::string::npos) << step << "\n" << run.err;
 
   eng::PreferenceStore store(data.path());
-  EXPECT_GE(store.getInt("totalCoins"), 2 * 500 + 5000);
-  EXPECT_LE(store.getInt("totalCoins"), 2 * 999 + 9999);
+  EXPECT_GE(store.getInt("totalCoins"), 500 + 5000);  // the first level's one fare and its reward
+  EXPECT_LE(store.getInt("totalCoins"), 999 + 9999);
   EXPECT_EQ(store.getInt("LastLevelUnLock"), 1);
   EXPECT_EQ(store.getInt("gamePlayTime"), 1);
   EXPECT_EQ(store.getInt("rateGame"), 0);

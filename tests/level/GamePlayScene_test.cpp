@@ -20,7 +20,8 @@ namespace {
 
 using leveltest::Level;
 
-const char* const kTaxis[] = {"/Taxis/YellowCab", "/Taxis/CityRunner", "/Taxis/RoyalSedan"};
+const char* const kTaxis[] = {"/Taxis/YellowCab", "/Taxis/CityRunner", "/Taxis/RoyalSedan",
+                              "/Taxis/MetroVan"};
 
 bool hasBinding(eng::UiButton& button, const std::string& op) {
   for (auto& b : button.bindings)
@@ -46,7 +47,7 @@ TEST_F(GamePlaySceneTest, LoadsOnItsOwnForEveryLevelAndPlacesTheChosenTaxiAtItsS
     SCOPED_TRACE(testing::Message() << "level " << level);
     test::TestWorld w;
     game::Constants::level = level;
-    game::Constants::selectedTaxi = level % 3;
+    game::Constants::selectedTaxi = level % 4;
     ASSERT_TRUE(w.loadScene("GamePlay"));
     w.seconds(2);
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();
@@ -54,7 +55,7 @@ TEST_F(GamePlaySceneTest, LoadsOnItsOwnForEveryLevelAndPlacesTheChosenTaxiAtItsS
     EXPECT_TRUE(levelObject.activeSelf());
     EXPECT_EQ(game::Constants::totalPositions, static_cast<int>(levelObject.transform().childCount()));
     EXPECT_EQ(game::Constants::totalPositions % 2, 0);
-    eng::SceneObject& taxi = w.object(kTaxis[level % 3]);
+    eng::SceneObject& taxi = w.object(kTaxis[level % 4]);
     EXPECT_TRUE(taxi.activeInHierarchy());
     eng::Transform& start = w.object(eng::str("/StartPoints/Start", level + 1)).transform();
     EXPECT_LT(glm::distance(glm::vec2(taxi.transform().position().x, taxi.transform().position().z),
@@ -109,13 +110,13 @@ TEST_F(GamePlaySceneTest, KeepsTheContractOfLevelsTaxisAndScreens) {
             c->object().getComponent<eng::PathMover>() && c->object().getComponent<eng::Animator>() &&
             c->object().compareTag("passenger"))
           ++waiting;
-      EXPECT_EQ(waiting, i % 2 == 0 ? 3u : 0u);
+      EXPECT_EQ(waiting, i % 2 == 0 ? 4u : 0u);  // as many as the roomiest taxi has seats
     }
   }
   EXPECT_GE(twoJobLevels, 2);
 
-  ASSERT_EQ(player.taxis.size(), 3u);
-  for (size_t k = 0; k < 3; ++k) {
+  ASSERT_EQ(player.taxis.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
     eng::SceneObject& taxi = *player.taxis[k];
     SCOPED_TRACE(taxi.path());
     EXPECT_EQ(taxi.path(), kTaxis[k]);
@@ -128,7 +129,7 @@ TEST_F(GamePlaySceneTest, KeepsTheContractOfLevelsTaxisAndScreens) {
       if (!box->isTrigger && &box->object() != &taxi && box->object().compareTag("Taxi")) ++solids;
     EXPECT_EQ(solids, 3);
     auto paths = taxi.getComponentsInChildren<eng::PathContainer>(true);
-    ASSERT_EQ(paths.size(), 3u);
+    ASSERT_EQ(paths.size(), k == 3 ? 4u : 3u);  // the van seats four
     for (auto* path : paths) {
       eng::Transform* seat = path->transform().find("sitpoint");
       ASSERT_NE(seat, nullptr);
@@ -157,7 +158,7 @@ TEST_F(GamePlaySceneTest, KeepsTheContractOfLevelsTaxisAndScreens) {
 // Driving straight into the first bay of level 1, each taxi makes its third contact only once it is
 // (nearly) all in, parks and is frozen where it stands.
 TEST_F(GamePlaySceneTest, EachTaxiParksByDrivingIntoTheBay) {
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(kTaxis[k]);
     test::TestWorld w;
     game::Constants::level = 0;
@@ -167,20 +168,22 @@ TEST_F(GamePlaySceneTest, EachTaxiParksByDrivingIntoTheBay) {
     Level lv(w, kTaxis[k]);
     lv.click("/Canvas/ObjectiveDialog/Box/StartButton");
     lv.takeCall("/Canvas/Phone/YesButton", "/Canvas/Phone/NoButton");
+    // The painted bay's length.
+    float bayHalf = w.object("/Levels/Level1/Job1Pick/Bay/Fill").transform().localScale().z * 0.5f;
     eng::DrivingInput::shared().throttle = 0.5f;
     ASSERT_TRUE(w.stepUntil([&] { return lv.taxi().parked; }, 30));
     EXPECT_EQ(lv.taxi().parkCounter, 3);
     EXPECT_GE(lv.taxi().dotproduct, 0.99f);
     w.frames(1);
     ASSERT_TRUE(lv.frozen());
-    // The taxi stands in the bay (6 m long, centred on the position).
+    // The taxi stands inside the painted bay, centred on the position.
     eng::Transform& bay = w.object("/Levels/Level1/Job1Pick").transform();
     glm::vec3 local = bay.inverseTransformPoint(w.object(kTaxis[k]).transform().position());
     EXPECT_LT(std::abs(local.x), 0.3f);
     auto* rear = w.object(std::string(kTaxis[k]) + "/ColliderRear").getComponent<eng::BoxCollider>();
     float halfLength = rear->size.z * 1.5f;
-    EXPECT_GT(local.z - halfLength, -3.0f - 0.25f);
-    EXPECT_LT(local.z + halfLength, 3.0f);
+    EXPECT_GT(local.z - halfLength, -bayHalf - 0.25f);
+    EXPECT_LT(local.z + halfLength, bayHalf);
     const int sent = game::Constants::pickPassengerCount;
     EXPECT_GE(sent, 1);
     ASSERT_TRUE(w.stepUntil([&] { return !lv.frozen(); }, 20));

@@ -1,16 +1,17 @@
 #include "CityBuilder.h"
 
+#include <algorithm>
+
 #include "CityGenerator.h"
 #include "DistrictMap.h"
 #include "LevelGenerator.h"
+#include "LevelMachinery.h"
 #include "LevelPlan.h"
 #include "LifeGenerator.h"
 #include "RoadNetwork.h"
 
 namespace citybuilder {
 namespace {
-
-constexpr int kSeats = 3;
 
 const char* kHeader =
     "// Made by tools/citybuilder (make content) from content/city/district.txt and "
@@ -28,11 +29,12 @@ std::string CityBuilder::build(const std::filesystem::path& contentDir, BuildSum
 
 std::string CityBuilder::build(const TextInput& districtText, const TextInput& levelsText,
                                const std::filesystem::path& contentDir, BuildSummary* summary) {
-  (void)contentDir;
   DistrictMap map = DistrictMap::read(districtText);
-  LevelPlan plan = LevelPlan::read(levelsText, map, kSeats);
+  LevelPlan plan = LevelPlan::read(levelsText, map);
+  LevelMachinery machinery(contentDir, plan.taxis);
+  plan.applySeats(levelsText, machinery.seats());
   RoadNetwork roads(map);
-  LevelGenerator levels(map, roads, plan);
+  LevelGenerator levels(map, roads, plan, machinery);
   CityGenerator city(map, roads);
   LifeGenerator life(map, roads);
   for (size_t i = 0; i < plan.levels.size(); ++i) life.keepClear(levels.startPosition(i), 18.0f);
@@ -47,6 +49,20 @@ std::string CityBuilder::build(const TextInput& districtText, const TextInput& l
   objects.push_back(life.build());
   objects.push_back(levels.levels());
   objects.push_back(levels.startMarkers());
+  objects.push_back(machinery.taxis());
+  PerLevel per;
+  for (const std::string& t : machinery.taxiNames()) per.taxiPaths.push_back("/Taxis/" + t);
+  per.startPaths = levels.startPaths();
+  per.cameraDistances = levels.cameraDistances();
+  per.messages = levels.messages();
+  per.objectives = levels.objectives();
+  for (size_t i = 0; i < plan.levels.size(); ++i)
+    per.titles.push_back("Level " + std::to_string(i + 1) + ": " + plan.levels[i].name);
+  // The map fills the height of the screen (with a margin), its width fitting inside a wide window.
+  float halfWidth = static_cast<float>(map.width()) * DistrictMap::kTile * 0.5f;
+  float halfHeight = static_cast<float>(map.height()) * DistrictMap::kTile * 0.5f;
+  per.mapHalfHeight = std::max(halfHeight, halfWidth / (16.0f / 9.0f)) + 14.0f;
+  for (Json& o : machinery.screens(per)) objects.push_back(o);
   doc["objects"] = objects;
   if (summary) {
     summary->levels = static_cast<int>(plan.levels.size());

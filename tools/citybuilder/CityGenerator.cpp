@@ -628,20 +628,31 @@ Json CityGenerator::checkpoints() const {
 }
 
 Json CityGenerator::cameraZones() const {
+  // A zone is marked by gates where the roads cross into it, not by a volume over all of it: the taxi
+  // only has to enter one on its way in, and a volume over the whole zone would pair with every car,
+  // walker and lamp inside it on every physics step.
   Json out = object("CameraZones");
   size_t n = 0;
-  auto zone = [&](const Area& a, const char* tag) {
-    glm::vec3 nw = map_.centre(a.col0, a.row0) + glm::vec3(-kHalf, 0, kHalf);
-    glm::vec3 se = map_.centre(a.col1, a.row1) + glm::vec3(kHalf, 0, -kHalf);
-    glm::vec3 mid = (nw + se) * 0.5f;
-    Json z = object(std::string(tag == std::string("city") ? "City" : "Offroad") + std::to_string(++n),
-                    {mid.x, 0, mid.z});
-    z["tag"] = tag;
-    z["components"] = Json::array({boxCollider({se.x - nw.x, 30.0f, nw.z - se.z}, {0, 10.0f, 0}, true)});
-    addChild(out, z);
+  auto gates = [&](const std::vector<Area>& areas, const char* tag, const char* name) {
+    for (const Area& a : areas)
+      for (int r = a.row0; r <= a.row1; ++r)
+        for (int c = a.col0; c <= a.col1; ++c) {
+          if (!map_.drivable(c, r)) continue;
+          bool entry = false;
+          for (Heading h : kHeadings) {
+            int nc = c + columnStep(h), nr = r + rowStep(h);
+            entry = entry || (map_.drivable(nc, nr) && !a.contains(nc, nr));
+          }
+          if (!entry) continue;
+          Json g = object(name + std::to_string(++n), map_.centre(c, r));
+          g["tag"] = tag;
+          g["components"] =
+              Json::array({boxCollider({DistrictMap::kTile, 4.0f, DistrictMap::kTile}, {0, 2.0f, 0}, true)});
+          addChild(out, g);
+        }
   };
-  for (const Area& a : map_.cityZones()) zone(a, "city");
-  for (const Area& a : map_.offroadZones()) zone(a, "offroad");
+  gates(map_.cityZones(), "city", "CityGate");
+  gates(map_.offroadZones(), "offroad", "OffroadGate");
   return out;
 }
 

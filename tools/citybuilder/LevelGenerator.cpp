@@ -5,8 +5,9 @@
 
 namespace citybuilder {
 
-LevelGenerator::LevelGenerator(const DistrictMap& map, RoadNetwork& roads, const LevelPlan& plan)
-    : map_(map), roads_(roads), plan_(plan) {
+LevelGenerator::LevelGenerator(const DistrictMap& map, RoadNetwork& roads, const LevelPlan& plan,
+                               const LevelMachinery& machinery)
+    : map_(map), roads_(roads), plan_(plan), machinery_(machinery) {
   for (const LevelEntry& l : plan_.levels)
     for (const JobPlan& j : l.jobs) {
       roads_.addBay(j.pick.col, j.pick.row, j.pick.heading);
@@ -19,8 +20,9 @@ glm::vec3 LevelGenerator::spotPosition(const SpotPlan& s) const {
 }
 
 glm::vec3 LevelGenerator::startPosition(size_t level) const {
+  // The taxi waits at the kerb, on the line of the bays.
   const LevelEntry& l = plan_.levels[level];
-  glm::vec3 p = roads_.lanePoint(l.startCol, l.startRow, l.startHeading);
+  glm::vec3 p = roads_.bayCentre(l.startCol, l.startRow, l.startHeading);
   p.y = 0.05f;
   return p;
 }
@@ -36,16 +38,21 @@ Json LevelGenerator::position(const SpotPlan& s, const std::string& name, int le
 
   Json point = object("Point");
   point["tag"] = s.pickUp ? "PickPoint" : "DropPoint";
-  point["components"] =
-      Json::array({boxCollider({kSpotWidth, kSpotHeight, s.bay}, {0, kSpotHeight * 0.5f, 0}, true),
-                   {{"type", "BuSStopController"}}});
+  // The volume starts kRearReach into the painted bay: a taxi driven in makes its third contact (its rear
+  // collider reaching the volume) only once its tail is inside the bay, and is held there.
+  float length = s.bay - kRearReach;
+  point["components"] = Json::array(
+      {boxCollider({kSpotWidth, kSpotHeight, length}, {0, kSpotHeight * 0.5f, kRearReach * 0.5f}, true),
+       {{"type", "BuSStopController"}}});
   if (s.pickUp) {
     // On the sidewalk beside the bay, facing the road, spread along it.
     for (int i = 0; i < s.passengers; ++i) {
       float along = (static_cast<float>(i) - static_cast<float>(s.passengers - 1) * 0.5f) * 1.3f;
-      float out = 2.7f + 0.5f * static_cast<float>(i % 2);
-      addChild(point, Prototypes::passenger("Passenger" + std::to_string(i + 1), {out, 0.15f, along}, -90.0f,
-                                            mix(h, i, 5)));
+      // Far enough from the bay that a parked taxi's open seat volumes never reach someone not called.
+      float out = 3.1f + 0.5f * static_cast<float>(i % 2);
+      uint32_t look = mix(h, i, 5);
+      addChild(point, machinery_.passenger("Passenger" + std::to_string(i + 1), {out, 0.15f, along}, -90.0f,
+                                           Prototypes::clothes(look), Prototypes::skin(look)));
     }
   }
   addChild(pos, point);
@@ -65,7 +72,7 @@ Json LevelGenerator::position(const SpotPlan& s, const std::string& name, int le
 
   // The painted bay: its outline on the bay strip.
   Json bay = object("Bay");
-  float len = s.bay + 0.6f, wid = 2.6f;
+  float len = s.bay, wid = 2.6f;
   addChild(bay, shape("Fill", "plane", {0, 0.014f, 0}, {wid, 1, len}, "CityBayFill"));
   for (float side : {-1.0f, 1.0f}) {
     addChild(bay, shape(side < 0 ? "LineA" : "LineB", "plane", {side * wid * 0.5f, 0.016f, 0},
@@ -97,7 +104,8 @@ Json LevelGenerator::position(const SpotPlan& s, const std::string& name, int le
     Json parked = object("Parked");
     float off = s.gap * 0.5f + 2.0f;
     addChild(parked, Prototypes::parkedCar("Front", {0, 0, off}, 0.0f, Prototypes::carPaint(mix(h, 7))));
-    addChild(parked, Prototypes::parkedCar("Behind", {0, 0, -off}, 0.0f, Prototypes::carPaint(mix(h, 8))));
+    if (!s.frontOnly)
+      addChild(parked, Prototypes::parkedCar("Behind", {0, 0, -off}, 0.0f, Prototypes::carPaint(mix(h, 8))));
     addChild(pos, parked);
   }
   return pos;
@@ -119,10 +127,9 @@ Json LevelGenerator::levels() const {
     addChild(root, level);
     levelRefs.push_back("/Levels/" + name);
   }
-  root["components"] = Json::array({{{"type", "LevelController"}, {"levels", levelRefs}}});
-  // Keep the component first in the file, before the children, as the other objects do.
+  // The controller before the levels, as every object of the file lists its components first.
   Json ordered = object("Levels");
-  ordered["components"] = root["components"];
+  ordered["components"] = Json::array({{{"type", "LevelController"}, {"levels", levelRefs}}});
   ordered["children"] = root["children"];
   return ordered;
 }

@@ -4,8 +4,9 @@
 // objectives).
 //
 // A position sits on its bay's centre, turned to the heading the taxi must stand in, and holds:
-//   Point      tagged "PickPoint" or "DropPoint": the spot's trigger volume (every taxi's three colliders
-//              fit inside it at once when parked) and the bus stop; at a pick-up, the waiting passengers
+//   Point      tagged "PickPoint" or "DropPoint": the spot's trigger volume, which all three colliders of
+//              a taxi reach once the taxi is inside the painted bay, and the bus stop; at a pick-up, the
+//              waiting passengers
 //   direction  forward along the bay
 //   p          the tall marker seen from afar
 //   Bay        the painted bay; Shelter at pick-ups; Arrows (road markers towards the bay, on the lane
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "JsonLayout.h"
+#include "LevelMachinery.h"
 #include "LevelPlan.h"
 #include "RoadNetwork.h"
 
@@ -23,8 +25,11 @@ class LevelGenerator {
  public:
   static constexpr float kSpotWidth = 2.2f;  // across the bay
   static constexpr float kSpotHeight = 3.0f;
+  // How far the spot's volume starts inside the painted bay: the longest rear collider of a taxi.
+  static constexpr float kRearReach = 1.7f;
 
-  LevelGenerator(const DistrictMap& map, RoadNetwork& roads, const LevelPlan& plan);
+  LevelGenerator(const DistrictMap& map, RoadNetwork& roads, const LevelPlan& plan,
+                 const LevelMachinery& machinery);
 
   Json levels() const;        // "Levels", with the level controller
   Json startMarkers() const;  // "StartPoints"
@@ -47,6 +52,7 @@ class LevelGenerator {
   const DistrictMap& map_;
   RoadNetwork& roads_;
   const LevelPlan& plan_;
+  const LevelMachinery& machinery_;
 };
 
 }  // namespace citybuilder

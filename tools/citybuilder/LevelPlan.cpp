@@ -32,10 +32,10 @@ Heading readHeading(const TextInput& in, const InputLine& line, size_t word) {
   return *h;
 }
 
-SpotPlan readSpot(const TextInput& in, const InputLine& line, const DistrictMap& map, bool pickUp,
-                  int seats) {
-  const char* usage = pickUp ? "pick COLUMN ROW HEADING [passengers N] [bay METRES] [gap METRES]"
-                             : "drop COLUMN ROW HEADING [bay METRES] [gap METRES]";
+SpotPlan readSpot(const TextInput& in, const InputLine& line, const DistrictMap& map, bool pickUp) {
+  const char* usage =
+      pickUp ? "pick COLUMN ROW HEADING [passengers N] [bay METRES] [gap METRES] [parked front|both]"
+             : "drop COLUMN ROW HEADING [bay METRES] [gap METRES] [parked front|both]";
   if (line.words.size() < 4 || line.words.size() % 2 != 0) in.fail(line, std::string("expected: ") + usage);
   SpotPlan s;
   s.pickUp = pickUp;
@@ -43,7 +43,7 @@ SpotPlan readSpot(const TextInput& in, const InputLine& line, const DistrictMap&
   s.col = in.integer(line, 1, "column");
   s.row = in.integer(line, 2, "row");
   s.heading = readHeading(in, line, 3);
-  s.passengers = pickUp ? seats : 0;
+  s.passengers = 0;  // as many as a taxi has seats, unless set
   for (size_t w = 4; w + 1 < line.words.size(); w += 2) {
     const std::string& key = line.words[w];
     if (key == "passengers" && pickUp) {
@@ -52,6 +52,10 @@ SpotPlan readSpot(const TextInput& in, const InputLine& line, const DistrictMap&
       s.bay = in.number(line, w + 1, "bay length");
     } else if (key == "gap") {
       s.gap = in.number(line, w + 1, "gap");
+    } else if (key == "parked") {
+      const std::string& v = line.words[w + 1];
+      if (v != "front" && v != "both") in.fail(line, "parked: expected front or both, got '" + v + "'");
+      s.frontOnly = v == "front";
     } else {
       in.fail(line, "unknown setting '" + key + "'; expected: " + usage);
     }
@@ -65,20 +69,19 @@ SpotPlan readSpot(const TextInput& in, const InputLine& line, const DistrictMap&
   if (!map.hasSidewalk(s.col + columnStep(kerb), s.row + rowStep(kerb)))
     in.fail(line, "the spot at " + at + " has no sidewalk on its " + nameOf(kerb) +
                       " side (passengers wait and leave there)");
-  if (pickUp && s.passengers < seats)
-    in.fail(line, "the pick-up holds " + std::to_string(s.passengers) + " passengers; a taxi has " +
-                      std::to_string(seats) + " seats and may send for all of them");
   if (pickUp && s.passengers > 6) in.fail(line, "passengers: at most 6 wait at one stop");
-  if (s.bay < 3.0f || s.bay > 9.0f) in.fail(line, "bay length: 3 to 9 m");
+  if (s.bay < LevelPlan::kMinBay || s.bay > 9.0f)
+    in.fail(line, "bay length: 5.2 to 9 m (the longest taxi must fit)");
   if (s.gap != 0.0f && (s.gap < LevelPlan::kMinGap || s.gap > LevelPlan::kMaxGap))
     in.fail(line, "gap: 0 (no parked cars) or 9 to 14 m between the parked cars");
   if (s.gap != 0.0f && s.gap < s.bay) in.fail(line, "gap: the parked cars would stand in the bay");
+  if (s.frontOnly && s.gap == 0.0f) in.fail(line, "parked: give the gap as well");
   return s;
 }
 
 }  // namespace
 
-LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map, int seats) {
+LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map) {
   LevelPlan plan;
   const auto& lines = in.lines();
   std::set<std::tuple<int, int, int>> bays;  // column, row, heading: one use per level
@@ -92,6 +95,10 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map, int seats
     if (l.jobs.empty()) in.fail(l.line, name + " has no jobs (pick, drop and message lines)");
     for (const JobPlan& j : l.jobs) {
       if (!j.hasDrop) in.fail(j.line, "the job has no drop line");
+      for (const SpotPlan* s : {&j.pick, &j.drop})
+        if (s->col == l.startCol && s->row == l.startRow && s->heading == l.startHeading)
+          in.fail(s->line,
+                  "the spot is where the taxi starts, at the kerb of " + DistrictMap::where(s->col, s->row));
       if (j.message.empty()) in.fail(j.line, "the job has no message line (the customer's call)");
     }
     (void)endLine;
@@ -99,6 +106,14 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map, int seats
   for (const InputLine& line : lines) {
     if (line.words.empty()) continue;
     const std::string& key = line.words[0];
+    if (key == "taxis") {
+      if (!plan.taxis.empty()) in.fail(line, "a second taxis line");
+      if (!plan.levels.empty()) in.fail(line, "the taxis line comes before the levels");
+      if (line.words.size() < 2) in.fail(line, "expected: taxis NAME ... (in garage order)");
+      plan.taxis.assign(line.words.begin() + 1, line.words.end());
+      plan.taxisLine = line.number;
+      continue;
+    }
     if (key == "level") {
       finishLevel(line.number);
       if (line.words.size() < 2) in.fail(line, "expected: level NAME");
@@ -140,7 +155,7 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map, int seats
         in.fail(line, "a drop line needs the job's pick line before it");
       }
       JobPlan& j = l.jobs.back();
-      SpotPlan s = readSpot(in, line, map, pick, seats);
+      SpotPlan s = readSpot(in, line, map, pick);
       auto key3 = std::make_tuple(s.col, s.row, static_cast<int>(s.heading));
       if (!bays.insert(key3).second)
         in.fail(line, "this level already uses the bay at " + DistrictMap::where(s.col, s.row) + " heading " +
@@ -163,11 +178,23 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map, int seats
     }
   }
   finishLevel(static_cast<int>(lines.size()));
+  if (plan.taxis.empty()) in.fail(1, "no taxis line (the taxis of the garage, in its order)");
   if (static_cast<int>(plan.levels.size()) != kLevels)
     in.fail(plan.levels.empty() ? static_cast<int>(lines.size()) : plan.levels.back().line,
             "the game has " + std::to_string(kLevels) + " levels; the file describes " +
                 std::to_string(plan.levels.size()));
   return plan;
+}
+
+void LevelPlan::applySeats(const TextInput& in, int seats) {
+  for (LevelEntry& l : levels)
+    for (JobPlan& j : l.jobs) {
+      SpotPlan& s = j.pick;
+      if (s.passengers == 0) s.passengers = seats;
+      if (s.passengers < seats)
+        in.fail(s.line, "the pick-up holds " + std::to_string(s.passengers) + " passengers; a taxi has " +
+                            std::to_string(seats) + " seats and may send for all of them");
+    }
 }
 
 }  // namespace citybuilder

@@ -14,9 +14,10 @@ struct SpotPlan {
   bool pickUp = true;
   int col = 0, row = 0;
   Heading heading = Heading::North;
-  int passengers = 0;  // pick-ups only
-  float bay = 6.5f;    // length of the spot's trigger volume along the kerb
-  float gap = 0.0f;    // room between the parked cars in front and behind; 0: no parked cars
+  int passengers = 0;      // pick-ups only
+  float bay = 6.5f;        // length of the painted bay along the kerb
+  float gap = 0.0f;        // room between the parked cars in front and behind; 0: no parked cars
+  bool frontOnly = false;  // only the car in front is parked (gap/2 ahead of the bay's centre)
   int line = 0;
 };
 
@@ -42,10 +43,15 @@ class LevelPlan {
  public:
   static constexpr int kLevels = 10;
   static constexpr float kMinGap = 9.0f, kMaxGap = 14.0f;
+  static constexpr float kMinBay = 5.2f;  // the longest taxi and a little room
 
-  // `seats` is the most seats any taxi has: every pick-up must hold at least that many passengers.
-  static LevelPlan read(const TextInput& in, const DistrictMap& map, int seats);
+  static LevelPlan read(const TextInput& in, const DistrictMap& map);
+  // `seats` is the most seats any taxi has: a pick-up without its own count holds that many passengers,
+  // and none may hold fewer.
+  void applySeats(const TextInput& in, int seats);
 
+  std::vector<std::string> taxis;  // garage order
+  int taxisLine = 0;
   std::vector<LevelEntry> levels;
 };
 

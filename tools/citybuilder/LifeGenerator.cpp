@@ -86,6 +86,18 @@ int LifeGenerator::zoneOf(glm::vec3 p) const {
   return best;
 }
 
+glm::vec3 LifeGenerator::blockCentre(int block) const {
+  glm::vec3 sum(0.0f);
+  int n = 0;
+  for (int r = 0; r < map_.height(); ++r)
+    for (int c = 0; c < map_.width(); ++c)
+      if (roads_.blockOf(c, r) == block) {
+        sum += map_.centre(c, r);
+        ++n;
+      }
+  return n ? sum / static_cast<float>(n) : sum;
+}
+
 Json LifeGenerator::build() const {
   counts_ = {};
   Json life = object("CityLife");
@@ -112,7 +124,7 @@ Json LifeGenerator::build() const {
       uint32_t h = mix(map_.seed(), carCount, 3);
       addChild(cars, Prototypes::pathCar(name, kind, "/CityLife/Lanes/" + id, pts[0],
                                          yawTowards(pts[0], pts[1]), Prototypes::carPaint(h), 5.0f));
-      zoneCars[static_cast<size_t>(zoneOf(pts[0]))].push_back("/CityLife/Cars/" + name);
+      zoneCars[static_cast<size_t>(zoneOf(blockCentre(loop.block)))].push_back("/CityLife/Cars/" + name);
       ++counts_.pathCars;
     }
     ++loopIndex;
@@ -142,7 +154,8 @@ Json LifeGenerator::build() const {
       float speed = 1.0f + 0.4f * unit(mix(h, 1));
       addChild(people, Prototypes::pedestrian(name, "/CityLife/Walks/" + id, true, false, pts[0],
                                               yawTowards(pts[0], pts[1]), h, speed));
-      zoneWalkers[static_cast<size_t>(zoneOf(pts[0]))].push_back("/CityLife/Pedestrians/" + name);
+      zoneWalkers[static_cast<size_t>(zoneOf(blockCentre(loop.block)))].push_back("/CityLife/Pedestrians/" +
+                                                                                  name);
       ++counts_.walkers;
     }
   }
@@ -168,7 +181,6 @@ Json LifeGenerator::build() const {
       uint32_t h = mix(map_.seed(), c, r, 21);
       addChild(people, Prototypes::pedestrian(name, "/CityLife/Walks/" + id, true, true, pts[0],
                                               yawTowards(pts[0], pts[1]), h, 1.1f));
-      zoneWalkers[static_cast<size_t>(zoneOf(pts[0]))].push_back("/CityLife/Pedestrians/" + name);
       ++counts_.walkers;
     }
 

@@ -7,6 +7,9 @@
 // Keeping out of each other's way: block loops never share a lane or cross (see RoadNetwork); only a
 // car's body carries "car" (its watch volume is an untagged child, so it stops no one); the free-driving
 // cars keep to the parts of the map without path cars; no car starts near a level's start marker.
+// A block's cars and walkers belong to one activity zone, so a car never waits for a walker frozen by
+// another zone; the people at the zebra crossings belong to none and always walk, since a frozen one
+// would stand in front of the cars of both blocks beside the road for as long as the taxi is elsewhere.
 #include <vector>
 
 #include "DistrictMap.h"
@@ -37,6 +40,7 @@ class LifeGenerator {
   bool clearAt(glm::vec3 p) const;
   bool inCityZone(int block) const;
   int zoneOf(glm::vec3 p) const;
+  glm::vec3 blockCentre(int block) const;
 
   const DistrictMap& map_;
   const RoadNetwork& roads_;

@@ -33,9 +33,10 @@ Json carBody(const Rgb& paint, bool turningWheels) {
   return kids;
 }
 
+// What a car watches: 2.2 to 4.6 m ahead of its centre, as wide as the car.
 Json watchVolume() {
-  Json watch = object("Watch", {0, 0, 3.7f});
-  watch["components"] = Json::array({boxCollider({2.2f, 1.4f, 3.0f}, {0, 0.9f, 0}, true)});
+  Json watch = object("Watch", {0, 0, 3.4f});
+  watch["components"] = Json::array({boxCollider({1.8f, 1.4f, 2.4f}, {0, 0.9f, 0}, true)});
   return watch;
 }
 
@@ -123,21 +124,6 @@ Json Prototypes::pedestrian(const std::string& name, const std::string& path, bo
   addChild(
       p, tinted(shape("Body", "capsule", {0, 0.72f, 0}, {0.44f, 0.5f, 0.44f}, "CityPerson"), clothes(look)));
   addChild(p, tinted(shape("Head", "sphere", {0, 1.5f, 0}, {0.28f, 0.28f, 0.28f}, "CityPerson"), skin(look)));
-  return p;
-}
-
-Json Prototypes::passenger(const std::string& name, glm::vec3 at, float yaw, uint32_t look) {
-  Json p = object(name, at, yaw);
-  p["tag"] = "passenger";
-  p["components"] = Json::array(
-      {{{"type", "PassengerController"}, {"openDoorSound", "DoorOpen"}, {"closeDoorSound", "DoorClose"}},
-       {{"type", "Animator"}, {"controller", "Passenger"}},
-       {{"type", "AudioSource"}, {"volume", 0.8f}},
-       {{"type", "CapsuleCollider"}, {"radius", 0.3f}, {"height", 1.7f}, {"center", vec({0, 0.85f, 0})}},
-       {{"type", "PathMover"}, {"speed", 1.6f}, {"facing", true}, {"turnSpeed", 540}}});
-  addChild(
-      p, tinted(shape("Body", "capsule", {0, 0.72f, 0}, {0.46f, 0.52f, 0.46f}, "CityPerson"), clothes(look)));
-  addChild(p, tinted(shape("Head", "sphere", {0, 1.5f, 0}, {0.3f, 0.3f, 0.3f}, "CityPerson"), skin(look)));
   return p;
 }
 

@@ -28,8 +28,6 @@ struct Prototypes {
   // A pedestrian: walking along `path` (looped or there and back), or standing where it is.
   static Json pedestrian(const std::string& name, const std::string& path, bool walking, bool pingPong,
                          glm::vec3 at, float yaw, uint32_t look, float speed);
-  // A passenger waiting at a pick-up (the bus stop sends it along a taxi's seat path).
-  static Json passenger(const std::string& name, glm::vec3 at, float yaw, uint32_t look);
   // A parked car: solid, still.
   static Json parkedCar(const std::string& name, glm::vec3 at, float yaw, const Rgb& paint);
   // A bus shelter, its back to the buildings; local +x points away from the road.

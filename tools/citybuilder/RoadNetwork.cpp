@@ -42,10 +42,15 @@ glm::vec3 RoadNetwork::bayCentre(int c, int r, Heading heading) const {
 }
 
 std::vector<glm::vec3> RoadNetwork::movement(int c, int r, Heading in, Heading out) const {
-  glm::vec3 from = port(c, r, in, true, kLane);
-  glm::vec3 to = port(c, r, out, false, kLane);
-  if (out == in) return {from, to};
-  float half = DistrictMap::kTile * 0.5f;
+  if (out == in) return {port(c, r, in, true, kLane), port(c, r, out, false, kLane)};
+  return turn(c, r, in, out, kLane, 0.0f, out == rightOf(in) ? 2 : 3);  // the wider left turn: a point more
+}
+
+std::vector<glm::vec3> RoadNetwork::turn(int c, int r, Heading in, Heading out, float offset, float lead,
+                                         int inner) const {
+  glm::vec3 from = port(c, r, in, true, offset) - toVector(in) * lead;
+  glm::vec3 to = port(c, r, out, false, offset) + toVector(out) * lead;
+  float half = DistrictMap::kTile * 0.5f + lead;
   glm::vec3 pivot = map_.centre(c, r) + (toVector(out) - toVector(in)) * half;
   glm::vec3 v0 = from - pivot, v1 = to - pivot;
   float radius = glm::length(v0);
@@ -53,7 +58,6 @@ std::vector<glm::vec3> RoadNetwork::movement(int c, int r, Heading in, Heading o
   float turn = a1 - a0;
   while (turn > kPi) turn -= 2.0f * kPi;
   while (turn <= -kPi) turn += 2.0f * kPi;
-  int inner = out == rightOf(in) ? 2 : 3;  // the wider left turn gets one point more
   std::vector<glm::vec3> pts{from};
   for (int i = 1; i <= inner; ++i)
     pts.push_back(arcPoint(pivot, radius, a0 + turn * static_cast<float>(i) / static_cast<float>(inner + 1)));
@@ -193,9 +197,20 @@ void RoadNetwork::traceLoops() {
       if (map_.inside(nc, nr) && blockOf(nc, nr) == b) round = true;
     }
     if (!round) continue;
-    for (const LoopStep& st : loop.steps) {
-      auto pts = movement(st.col, st.row, st.in, st.out);
-      for (const glm::vec3& p : pts)
+    // The loop's path is its turns (straight on needs no point between them), each a quarter circle that
+    // begins kTurnLead before the crossing and ends as far after it when the roads either side run
+    // straight, kTrafficLane right of the centre line: the wider curve, kept to the outer side of the
+    // lane, keeps a turning car's watch volume on its own side of the road it turns into, off the cars
+    // coming the other way (which swing out a little as they begin their own turn).
+    size_t count = loop.steps.size();
+    for (size_t i = 0; i < count; ++i) {
+      const LoopStep& st = loop.steps[i];
+      if (st.out == st.in) continue;
+      const LoopStep& before = loop.steps[(i + count - 1) % count];
+      const LoopStep& after = loop.steps[(i + 1) % count];
+      float lead = before.in == before.out && after.in == after.out ? kTurnLead : 0.0f;
+      // Fine steps: a car faces along the straight piece it drives, and its watch volume with it.
+      for (const glm::vec3& p : turn(st.col, st.row, st.in, st.out, kTrafficLane, lead, 9))
         if (loop.lane.empty() || glm::length(loop.lane.back() - p) > 1e-3f) loop.lane.push_back(p);
     }
     if (loop.lane.size() > 1 && glm::length(loop.lane.front() - loop.lane.back()) < 1e-3f)

@@ -11,7 +11,8 @@
 //
 // Loops: each block (a group of squares enclosed by roads) is circled clockwise, the block on the right,
 // in the lane next to it. Loops of neighbouring blocks use opposite lanes and turn in different corners
-// of a crossing, so their cars never cross each other's path. Sidewalk loops run round the same blocks,
+// of a crossing, so their cars never cross each other's path; their turns are wider than the graph's so
+// that a turning car's watch volume stays off the other lane. Sidewalk loops run round the same blocks,
 // kWalk metres right of the road's centre line.
 #include <map>
 #include <string>
@@ -40,10 +41,12 @@ struct BlockLoop {
 
 class RoadNetwork {
  public:
-  static constexpr float kLane = 1.75f;  // lane centre from the road's centre line
-  static constexpr float kBay = 4.75f;   // bay centre from the road's centre line
-  static constexpr float kKerb = 6.0f;   // kerb from the road's centre line, for a 12 m square
-  static constexpr float kWalk = 7.75f;  // sidewalk walking line from the road's centre line
+  static constexpr float kLane = 1.75f;         // lane centre from the road's centre line
+  static constexpr float kBay = 4.75f;          // bay centre from the road's centre line
+  static constexpr float kKerb = 6.0f;          // kerb from the road's centre line, for a 12 m square
+  static constexpr float kWalk = 7.75f;         // sidewalk walking line from the road's centre line
+  static constexpr float kTurnLead = 4.0f;      // a loop's turns start this far before their crossing
+  static constexpr float kTrafficLane = 2.25f;  // the path cars keep to the outer half of their lane
 
   explicit RoadNetwork(const DistrictMap& map);
 
@@ -71,6 +74,10 @@ class RoadNetwork {
   int node(glm::vec3 p);
   void edge(int a, int b);
   glm::vec3 port(int c, int r, Heading travel, bool entering, float offset) const;
+  // A turn through square (c, r) on a quarter circle, `offset` right of the centre lines, from `lead`
+  // metres before the square to as far after, with `inner` points between its ends.
+  std::vector<glm::vec3> turn(int c, int r, Heading in, Heading out, float offset, float lead,
+                              int inner) const;
 
   const DistrictMap& map_;
   std::vector<glm::vec3> nodes_;

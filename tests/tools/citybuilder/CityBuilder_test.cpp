@@ -2,8 +2,10 @@
 // what traffic and the autopilot rely on, and a faulty description is refused with the file and line.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "CityBuilder.h"
@@ -36,9 +38,9 @@ const char* kDistrict =
     "activity All 0 0 4 2\n";
 
 std::string tenLevels(const std::string& firstLevelJobs) {
-  std::string out;
+  std::string out = "taxis Cab\n";
   for (int i = 0; i < 10; ++i)
-    out += "level L" + std::to_string(i + 1) + "\nstart 1 0 east\ncamera 250\nobjective Go.\n" +
+    out += "level L" + std::to_string(i + 1) + "\nstart 1 2 west\ncamera 250\nobjective Go.\n" +
            (i == 0 ? firstLevelJobs : std::string("pick 2 0 east\ndrop 3 2 west\nmessage Hi.\n"));
   return out;
 }
@@ -46,7 +48,8 @@ std::string tenLevels(const std::string& firstLevelJobs) {
 std::string failure(const std::string& district, const std::string& levels) {
   try {
     DistrictMap map = DistrictMap::read(TextInput::fromText(district, "district.txt"));
-    LevelPlan::read(TextInput::fromText(levels, "levels.txt"), map, 3);
+    TextInput in = TextInput::fromText(levels, "levels.txt");
+    LevelPlan::read(in, map).applySeats(in, 3);
   } catch (const InputError& e) {
     return e.what();
   }
@@ -60,6 +63,14 @@ TEST(CityBuilder, TheSameDescriptionGivesTheSameSceneByteForByte) {
   std::string second = CityBuilder::build(kContent);
   ASSERT_GT(first.size(), 100000u);
   EXPECT_TRUE(first == second);
+}
+
+TEST(CityBuilder, TheCommittedLevelSceneIsWhatTheBuilderWrites) {
+  std::ifstream in(kContent / "scenes" / "GamePlay.json", std::ios::binary);
+  std::ostringstream committed;
+  committed << in.rdbuf();
+  EXPECT_TRUE(committed.str() == CityBuilder::build(kContent))
+      << "content/scenes/GamePlay.json is not what content/city/ gives: run `make content`";
 }
 
 TEST(CityBuilder, TheFixtureDescriptionIsAccepted) {
@@ -102,26 +113,26 @@ TEST(CityBuilder, AFaultyLevelIsRefusedWithItsLine) {
   };
   const Case cases[] = {
       {"pick 0 0 east\ndrop 3 2 west\nmessage Hi.\n",
-       "levels.txt:5: the spot at column 0 row 0 is not on a straight road running east"},
+       "levels.txt:6: the spot at column 0 row 0 is not on a straight road running east"},
       {"pick 1 0 west\ndrop 3 2 west\nmessage Hi.\n",
-       "levels.txt:5: the spot at column 1 row 0 has no sidewalk on its north side (passengers wait and "
+       "levels.txt:6: the spot at column 1 row 0 has no sidewalk on its north side (passengers wait and "
        "leave there)"},
       {"pick 1 0 east passengers 2\ndrop 3 2 west\nmessage Hi.\n",
-       "levels.txt:5: the pick-up holds 2 passengers; a taxi has 3 seats and may send for all of them"},
+       "levels.txt:6: the pick-up holds 2 passengers; a taxi has 3 seats and may send for all of them"},
       {"drop 3 2 west\npick 1 0 east\nmessage Hi.\n",
-       "levels.txt:5: a drop line needs the job's pick line before it"},
-      {"pick 1 0 east\ndrop 3 2 west\n", "levels.txt:5: the job has no message line (the customer's call)"},
+       "levels.txt:6: a drop line needs the job's pick line before it"},
+      {"pick 1 0 east\ndrop 3 2 west\n", "levels.txt:6: the job has no message line (the customer's call)"},
       {"pick 1 0 east\ndrop 1 0 east\nmessage Hi.\n",
-       "levels.txt:6: this level already uses the bay at column 1 row 0 heading east"},
+       "levels.txt:7: this level already uses the bay at column 1 row 0 heading east"},
       {"pick 1 0 east gap 5\ndrop 3 2 west\nmessage Hi.\n",
-       "levels.txt:5: gap: 0 (no parked cars) or 9 to 14 m between the parked cars"},
+       "levels.txt:6: gap: 0 (no parked cars) or 9 to 14 m between the parked cars"},
       {"pick 1 0 up\ndrop 3 2 west\nmessage Hi.\n",
-       "levels.txt:5: heading: expected north, east, south or west, got 'up'"},
+       "levels.txt:6: heading: expected north, east, south or west, got 'up'"},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(kDistrict, tenLevels(c.jobs)), c.error) << c.jobs;
   std::string nine = tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n");
   nine = nine.substr(0, nine.rfind("level L10"));
-  EXPECT_EQ(failure(kDistrict, nine), "levels.txt:57: the game has 10 levels; the file describes 9");
+  EXPECT_EQ(failure(kDistrict, nine), "levels.txt:58: the game has 10 levels; the file describes 9");
 }
 
 TEST(RoadNetwork, EveryLaneOfTheCityReachesEveryOtherAndBaysHangOffTheirLane) {
@@ -177,6 +188,85 @@ TEST(RoadNetwork, BlockLoopsNeverShareALanePoint) {
       auto [it, fresh] = owner.emplace(key, static_cast<int>(i));
       EXPECT_TRUE(fresh || it->second == static_cast<int>(i))
           << "loops " << it->second << " and " << i << " share the lane point " << p.x << ", " << p.z;
+    }
+  }
+}
+
+namespace {
+
+struct Box2 {
+  glm::vec2 centre, axis;  // axis: unit, along the car
+  float halfLong, halfWide;
+};
+
+bool overlap(const Box2& a, const Box2& b) {
+  glm::vec2 axes[4] = {a.axis, {-a.axis.y, a.axis.x}, b.axis, {-b.axis.y, b.axis.x}};
+  for (glm::vec2 n : axes) {
+    auto reach = [&](const Box2& x) {
+      glm::vec2 side{-x.axis.y, x.axis.x};
+      return std::abs(glm::dot(x.axis, n)) * x.halfLong + std::abs(glm::dot(side, n)) * x.halfWide;
+    };
+    if (std::abs(glm::dot(b.centre - a.centre, n)) > reach(a) + reach(b)) return false;
+  }
+  return true;
+}
+
+// Poses every half metre along a closed path.
+std::vector<std::pair<glm::vec2, glm::vec2>> along(const std::vector<glm::vec2>& pts) {
+  std::vector<std::pair<glm::vec2, glm::vec2>> out;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    glm::vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+    float len = glm::length(b - a);
+    glm::vec2 dir = (b - a) / len;
+    for (float s = 0; s < len; s += 0.5f) out.push_back({a + dir * s, dir});
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(LifeGenerator, NoPathCarWatchesTheLaneOfAnotherZonesCars) {
+  // A zone's cars freeze where they are when the taxi leaves it: a car of another zone whose watch
+  // volume reached one of them would wait for good.
+  auto doc = citybuilder::Json::parse(CityBuilder::build(kContent), nullptr, true, true);
+  citybuilder::Json life;
+  for (auto& o : doc["objects"])
+    if (o["name"] == "CityLife") life = o;
+  std::map<std::string, std::vector<glm::vec2>> lanes;
+  for (auto& group : life["children"])
+    if (group["name"] == "Lanes")
+      for (auto& lane : group["children"]) {
+        auto& pts = lanes[lane["name"].get<std::string>()];
+        for (auto& p : lane["children"])
+          pts.push_back({p["position"][0].get<float>(), p["position"][2].get<float>()});
+      }
+  std::map<std::string, std::string> zoneOfCar, laneOfCar;
+  for (auto& group : life["children"]) {
+    if (group["name"] == "Zones")
+      for (auto& z : group["children"])
+        for (auto& car : z["components"][1]["spTraffic"]) zoneOfCar[car.get<std::string>()] = z["name"];
+    if (group["name"] == "Cars")
+      for (auto& car : group["children"]) {
+        std::string path = car["components"][1]["path"];
+        laneOfCar["/CityLife/Cars/" + car["name"].get<std::string>()] = path.substr(path.rfind('/') + 1);
+      }
+  }
+  ASSERT_GT(laneOfCar.size(), 40u);
+  for (const auto& [car, lane] : laneOfCar) {
+    ASSERT_TRUE(zoneOfCar.count(car)) << car << " moves in no zone";
+    for (const auto& [other, otherLane] : laneOfCar) {
+      if (zoneOfCar[other] == zoneOfCar[car]) continue;
+      auto watched = along(lanes[lane]);
+      auto bodies = along(lanes[otherLane]);
+      for (size_t i = 0; i < watched.size(); i += 2)
+        for (size_t j = 0; j < bodies.size(); j += 2) {
+          Box2 watch{watched[i].first + watched[i].second * 3.4f, watched[i].second, 1.2f, 0.9f};
+          Box2 body{bodies[j].first, bodies[j].second, 2.0f, 0.9f};
+          if (glm::length(watch.centre - body.centre) > 6.0f) continue;
+          ASSERT_FALSE(overlap(watch, body))
+              << car << " (" << zoneOfCar[car] << ") would watch " << other << " (" << zoneOfCar[other]
+              << ") at " << watch.centre.x << ", " << watch.centre.y;
+        }
     }
   }
 }
