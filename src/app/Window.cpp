@@ -50,10 +50,11 @@ int runWindow(const Options& options) {
     autopilot.emplace(demo, &std::cout);
   }
   client::GameWindow::FrameHook hook;
+  // A run that waits for a screenshot lasts until it is taken. (Declared out here: the hook outlives
+  // the block that sets it up.)
+  const bool limited = options.frames || options.seconds || options.screenshotAt;
   if (script || autopilot) {
     if (script) script->begin();
-    // A run that waits for a screenshot lasts until it is taken.
-    const bool limited = options.frames || options.seconds || options.screenshotAt;
     hook = [&](eng::World& w) -> std::optional<int> {
       if (autopilot && !autopilot->finished()) autopilot->beforeFrame(w);
       if (!script) return std::nullopt;

@@ -156,9 +156,7 @@ class GameProcess {
   explicit GameProcess(const std::vector<std::string>& args, std::vector<std::string> extraEnv = {}) {
     out_ = std::filesystem::temp_directory_path() /
            ("curbside-window-" + std::to_string(getpid()) + "-" + std::to_string(counter()++));
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (auto& e : windowEnv(std::move(extraEnv))) env.push_back(e);
+    std::vector<std::string> env = environmentWith(windowEnv(std::move(extraEnv)));
     pid_ = fork();
     if (pid_ == 0) {
       int o = open((out_.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

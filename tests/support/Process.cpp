@@ -12,12 +12,7 @@ extern char** environ;
 
 namespace test {
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-                         int timeoutSeconds) {
-  ProcessResult r;
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
-  // Extra variables replace inherited ones of the same name (CTest sets SDL_AUDIODRIVER for every test).
+std::vector<std::string> environmentWith(const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   auto nameOf = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
   for (char** e = environ; *e; ++e) {
@@ -27,6 +22,15 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     if (!replaced) env.push_back(kv);
   }
   for (auto& e : extraEnv) env.push_back(e);
+  return env;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                         int timeoutSeconds) {
+  ProcessResult r;
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
+  std::vector<std::string> env = environmentWith(extraEnv);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(outPipe[1], 1);
