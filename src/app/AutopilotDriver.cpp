@@ -135,6 +135,15 @@ void footprint(const eng::Collider& c, std::vector<glm::vec3>& points, float& ra
   radius = 0.5f;
 }
 
+// Whether no solid ground lies within a step of the height `y` (the car's) at p's place on the map: the
+// open edge of a quay, a pit, the side of a bridge. Only the static world counts: a car's roof is no road.
+bool noGround(eng::PhysicsWorld& physics, glm::vec3 p, float y) {
+  eng::QueryFilter filter;
+  filter.mask = eng::kQueryStatic;
+  eng::RaycastHit hit;
+  return !physics.raycast(glm::vec3(p.x, y + 1.5f, p.z), glm::vec3(0.0f, -1.0f, 0.0f), 3.0f, hit, filter);
+}
+
 }  // namespace
 
 // The car as read at the start of a frame.
@@ -496,6 +505,37 @@ bool AutopilotDriver::frontBlocked(eng::World& world, const Car& c, bool backwar
   return false;
 }
 
+bool AutopilotDriver::dropAhead(eng::World& world, const Car& c, bool backwards, float within,
+                                float steer) const {
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return false;
+  const eng::Transform& t = c.object->transform();
+  // The arc of the rear axle for the steering (straight when backing up: slow, and the swing is small),
+  // and the car's end carried along it, in the car's own frame (x right, z forward).
+  float curvature = 0.0f;
+  if (!backwards && std::abs(steer) > 0.05f) {
+    const eng::VehicleController& v = *c.vehicle;
+    curvature = std::tan(glm::radians(std::clamp(steer, -1.0f, 1.0f) * v.maxSteerAngle)) / c.wheelBase;
+  }
+  const float end = backwards ? rear_ : front_;
+  const float dir = backwards ? -1.0f : 1.0f;
+  const float wide = halfWidth_ + 0.2f;
+  const int steps = std::max(1, static_cast<int>(std::ceil(within / 0.8f)));
+  for (int i = 0; i <= steps; ++i) {
+    const float d = 0.3f + (within - 0.3f) * static_cast<float>(i) / static_cast<float>(steps);
+    const float turn = curvature * d;
+    glm::vec3 axle(0.0f, 0.0f, c.rearAxle + dir * d);
+    if (std::abs(curvature) > 1e-4f)
+      axle = glm::vec3((1.0f - std::cos(turn)) / curvature, 0.0f, c.rearAxle + std::sin(turn) / curvature);
+    const glm::vec3 ahead(std::sin(turn), 0.0f, std::cos(turn)), right(std::cos(turn), 0.0f, -std::sin(turn));
+    for (float x : {-wide, 0.0f, wide}) {
+      glm::vec3 local = axle + ahead * (end - c.rearAxle) + right * x;
+      if (noGround(*physics, t.transformPoint(local), c.position.y)) return true;
+    }
+  }
+  return false;
+}
+
 void AutopilotDriver::startReverse(const Car& c, const char* why, double pause) {
   pauseAfterReverse_ = pause;
   if (glm::length(ground(c.position - recoveryPlace_)) < 10.0f) {
@@ -577,6 +617,19 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   float steer = steerTowards(c, path.pointAt(s_ + lookahead + c.rearAxle), false);
   in.steering = steer;
   lastSteer_ = steer;
+  // Setting off slowly (after a stop, a shove or backing up) the car may stand askew to its way, with
+  // the open quay or a pit where its steering takes it: never over the edge. Back off and try again.
+  // (At speed the car is on its path, which keeps to the roads; a longer look would see the harbour
+  // beyond every bend along the quay.)
+  if (settings_.careful && c.forwardSpeed < 2.5f && dropAhead(world, c, false, 1.5f, steer)) {
+    want = 0.0f;
+    if (c.speed < 0.3f && now_ >= holdUntil_) {
+      setSpeed(c, 0.0f);
+      reverseFor_ = 3.0f;
+      startReverse(c, "the ground falls away ahead", 0.5);
+      return;
+    }
+  }
   setSpeed(c, want);
 
   // At the goal.
@@ -653,7 +706,8 @@ void AutopilotDriver::reverse(eng::World& world, const Car& c) {
   eng::DrivingInput& in = eng::DrivingInput::shared();
   float backed = glm::length(ground(c.position - modeStart_));
   bool done = backed > reverseFor_ || now_ - modeSince_ > 1.0 + reverseFor_ * 0.6 ||
-              frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true);
+              frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true) ||
+              dropAhead(world, c, true, 1.5f);
   if (done) {
     hold();
     if (std::abs(c.forwardSpeed) < 0.3f) {
@@ -683,7 +737,8 @@ void AutopilotDriver::backOut(eng::World& world, const Car& c) {
   const float behind = -glm::dot(c.position - goal_.spot, h);
   const bool out =
       plan_.fromLane ? s_ <= plan_.approachFrom - 8.0f : behind >= AutopilotPlanner::kApproachRun + 2.0f;
-  if (out || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true)) {
+  if (out || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true) ||
+      dropAhead(world, c, true, 1.5f)) {
     hold();
     if (std::abs(c.forwardSpeed) < 0.3f) {
       mode_ = Mode::Follow;
@@ -750,6 +805,10 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
     glm::vec3 at = around.pointAt(s) + glm::vec3(0.0f, c.position.y + 1.2f - around.pointAt(s).y, 0.0f);
     if (!physics->overlapBox(at, glm::vec3(halfWidth_ + 0.3f, 0.8f, 1.0f), turn, filter).empty())
       return false;
+    // Nor over the edge of a quay or a bridge: the way round beside the harbour may run out of road.
+    const glm::vec3 side = rightOf(d) * (halfWidth_ + 0.3f);
+    for (const glm::vec3& p : {around.pointAt(s) - side, around.pointAt(s) + side})
+      if (noGround(*physics, p, c.position.y)) return false;
   }
 
   const float grew = around.length() - path.length();
@@ -835,9 +894,13 @@ void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
     modeSince_ = now_;
     return;
   }
+  // Room to stop short of an open quay or a pit, at the speed the car has (a shove can leave it rolling).
+  const float roll = std::abs(c.forwardSpeed);
+  const float stopIn = 1.2f + roll * roll / (2.0f * settings_.brakeDecel);
   if (turnPhase_ == 0) {
     // Forward on full lock towards the way, until something is close ahead.
-    if (frontBlocked(world, c, false, 1.5f) || now_ - modeSince_ > 6.0) {
+    if (frontBlocked(world, c, false, 1.5f) || dropAhead(world, c, false, stopIn, lock) ||
+        now_ - modeSince_ > 6.0) {
       turnPhase_ = 1;
       modeSince_ = now_;
       hold();
@@ -848,15 +911,19 @@ void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
     in.throttle = c.forwardSpeed > 1.8f ? 0.0f : 0.35f;
   } else {
     // Back on the other lock, then forward again.
-    if (frontBlocked(world, c, true, 1.2f) || now_ - modeSince_ > 3.0) {
+    if (frontBlocked(world, c, true, 1.2f) || dropAhead(world, c, true, stopIn) || now_ - modeSince_ > 3.0) {
       turnPhase_ = 0;
       modeSince_ = now_;
       hold();
       return;
     }
     in.steering = -lock;
-    in.throttle = 0.0f;
-    in.reverse = c.forwardSpeed < -kBackingSpeed ? 0.0f : 0.5f;
+    if (c.forwardSpeed > 0.3f) {
+      setSpeed(c, 0.0f);  // still rolling on from the forward swing: full brakes first
+    } else {
+      in.throttle = 0.0f;
+      in.reverse = c.forwardSpeed < -kBackingSpeed ? 0.0f : 0.5f;
+    }
   }
 }
 

@@ -112,6 +112,11 @@ class AutopilotDriver {
   float desiredSpeed(const Car& c) const;
   Obstacle scan(eng::World& world, const Car& c);
   bool frontBlocked(eng::World& world, const Car& c, bool backwards, float within) const;
+  // Whether the ground falls away (the river, the harbour, a building pit) within `within` metres beyond
+  // the car's front (its rear when `backwards`), over its width and a little more; forwards along the arc
+  // that the steering `steer` (-1..1) takes it. The quays have no railing, and water and pits lie below
+  // the road, where neither the scan nor frontBlocked looks.
+  bool dropAhead(eng::World& world, const Car& c, bool backwards, float within, float steer = 0.0f) const;
   // Whether the car stands in a trigger volume of the body that `obstacle` belongs to: a traffic car's
   // watch, which stops it for as long as the taxi is there.
   bool inWatchOf(eng::World& world, const Car& c, const Obstacle& obstacle) const;

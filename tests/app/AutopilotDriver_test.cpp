@@ -303,6 +303,66 @@ TEST_F(Driver, BacksUpAndRetriesAgainstAWallThenSaysItIsStuck) {
   ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 60)) << vec(pos());
 }
 
+// The land ends at a quay with no railing and nothing but deep water beyond: the taxi must turn round,
+// or back off a wall, on the land it has.
+struct QuayCase {
+  const char* name;
+  float landFrom, landTo;  // the land's extent along z (its top at y = 0), 40 m wide
+  std::vector<std::string> extra;
+  glm::vec3 taxiAt;
+  AutopilotGoal goal;
+  AutopilotDriver::State until;
+};
+
+class DriverAtAQuay : public Driver, public ::testing::WithParamInterface<QuayCase> {};
+
+TEST_P(DriverAtAQuay, NeverDrivesOverTheEdge) {
+  const QuayCase& c = GetParam();
+  std::vector<std::string> objects{
+      aptest::block("Land", {0, -2, (c.landFrom + c.landTo) / 2}, {40, 2, c.landTo - c.landFrom}),
+      aptest::taxi(c.taxiAt, 0)};
+  objects.insert(objects.end(), c.extra.begin(), c.extra.end());
+  load(aptest::scene("", objects));
+  driver_.setGoal(c.goal);
+  // How far the car's body ever reached out over the water, at its corners.
+  float beyond = -1e9f;
+  bool done = run(
+      [&] {
+        const glm::vec3 right = glm::normalize(glm::cross(fwd(), glm::vec3(0, 1, 0)));
+        for (float end : {2.1f, -2.1f})
+          for (float side : {0.85f, -0.85f}) {
+            glm::vec3 corner = pos() + fwd() * end + right * side;
+            beyond = std::max({beyond, corner.z - c.landTo, c.landFrom - corner.z});
+          }
+        return driver_.state() == c.until || beyond > 2.0f;
+      },
+      90);
+  EXPECT_LT(beyond, 0.0f) << "out over the water at " << vec(pos());
+  EXPECT_TRUE(done) << vec(pos()) << ", " << app::toString(driver_.state());
+  EXPECT_GT(w_.object("/Taxi").transform().up().y, 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, DriverAtAQuay,
+    ::testing::Values(
+        // The goal lies behind, with the water 1.1 m beyond the nose: a turn in many short swings.
+        QuayCase{"TurningRound",
+                 -100,
+                 4.1f,
+                 {},
+                 {0, 0.05f, 0},
+                 {{0, 0, -40}, {0, 0, -1}, false},
+                 AutopilotDriver::State::Arrived},
+        // A wall ahead, the water 2.5 m behind: backing off the wall stops short of the edge each time.
+        QuayCase{"BackingOffAWall",
+                 -92.6f,
+                 100,
+                 {aptest::block("Wall", {0, 0, -85}, {30, 3, 1})},
+                 {0, 0.05f, -90},
+                 {{0, 0, 60}, {0, 0, 1}, false},
+                 AutopilotDriver::State::Stuck}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(Driver, PlansRoundABuildingOnTheNavigationMeshWhenTheSceneHasNoRoads) {
   load(aptest::scene(
       "",
