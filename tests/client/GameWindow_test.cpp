@@ -167,9 +167,11 @@ TEST_F(GameWindowTest, AStalledProcessDoesNotCatchUpWithABurstOfFrameTime) {
       << r.out;
   const double played = std::stod(m[1]), real = std::stod(m[2]);
   // The stalled frame counts as a tenth of a second, not two: the game falls behind the clock by the
-  // stall instead of running two seconds of physics at once.
+  // stall instead of running two seconds of physics at once. (How much more it falls behind depends on
+  // how slow the machine is, since every slow frame is clamped too; so no upper bound, only that the
+  // game went on.)
   EXPECT_GT(real - played, 1.7) << r.out;
-  EXPECT_LT(real - played, 3.0) << r.out;
+  EXPECT_GT(played, 0.5) << r.out;
 }
 
 TEST_F(GameWindowTest, SoundsPlayThroughTheMixerAndAMutedSourceIsSilent) {
