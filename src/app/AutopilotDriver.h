@@ -122,11 +122,12 @@ class AutopilotDriver {
   // `threat` (if given) says whether someone walks into the car's nose within two seconds.
   float personAhead(eng::World& world, const Car& c, bool* threat = nullptr) const;
   // The speed that lets the car stop short of the next zebra crossing that someone is on or about to step
-  // on; very large when the way over it is free. A car that sets off over a zebra goes on over it (it
-  // never stops on the stripes for someone who is still only on their way), and so does one that is
-  // already too close to stop before them.
+  // on, or that a car just past it would hold the taxi on; very large when the way over it is free. Once
+  // its nose is on the stripes, or it is too close to stop before them, the car goes on over: it never
+  // stops on them for someone who is still only on their way.
   float zebraSpeed(eng::World& world, const Car& c);
-  // The zebra the car is on its way over (nose past its waiting line, tail not yet over it), if any.
+  // The zebra the car is on its way over (nose on the stripes, or past its waiting line with the way
+  // clear; tail not yet over it), if any.
   const AutopilotPlan::Span* zebraUnderway() const;
   // Whether anyone is on the car's way over the zebra at arc lengths [from, to], or will be before the
   // car is over it (`held`: before a car held up on it would be over it).
