@@ -61,6 +61,13 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Backing up goes no faster than this (m/s): slower than a car can hurt anyone it touches.
 constexpr float kBackingSpeed = 1.0f;
+// Where the car waits for people on a zebra crossing: this far short of the stripes.
+constexpr float kZebraGap = 1.0f;
+// How far from a car's way over a zebra (m) someone on the crossing or at its ends may step into it while
+// the car is held up there.
+constexpr float kZebraReach = 10.0f;
+// Braking this hard (m/s^2) is still safe; a car that cannot stop before a zebra with it is committed.
+constexpr float kHardBrake = 5.0f;
 
 // How close the driver lets each kind of obstacle come: sideways beyond the car's half width, and the
 // gap it stops short of it.
@@ -303,6 +310,7 @@ void AutopilotDriver::makePlan(eng::World& world, const Car& c) {
   s_ = plan_.path.project(c.position, 0.0f, std::min(plan_.path.length(), 30.0f));
   mode_ = Mode::Follow;
   slowSince_ = blockedSince_ = standingSince_ = -1.0;
+  zebraGo_ = -1.0f;
   eng::Log::info(str("autopilot: route of ", eng::fixed(plan_.path.length(), 0), " m over the ",
                      toString(plan_.source)));
 }
@@ -418,6 +426,10 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
   std::vector<eng::Collider*> found =
       physics->overlapBox((lo + hi) * 0.5f, (hi - lo) * 0.5f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), filter);
 
+  // On the way over a zebra, people who are only heading for the car's way over it cross after it: the
+  // car was clear to go, and slowing down now would put it in their way.
+  const AutopilotPlan::Span* over = zebraUnderway();
+
   const double dt = seenAt_ >= 0.0 ? now_ - seenAt_ : 0.0;
   std::unordered_map<uint64_t, glm::vec3> seen;
   std::vector<glm::vec3> points;
@@ -456,6 +468,9 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
         glm::vec3 p = p0 + shift;
         float s = path.project(p, s_, sEnd);
         if (s < s_ + 0.5f) continue;  // beside or behind the car's middle
+        if (over && ahead > 0.0f && (kind == Kind::Pedestrian || kind == Kind::Person) &&
+            s >= over->from - 1.0f && s <= over->to + 1.0f)
+          continue;
         float off = glm::length(ground(p - path.pointAt(s))) - radius;
         if (off > halfWidth_ + clear.side) continue;
         if (s >= sEnd && glm::dot(ground(p - path.pointAt(s)), ground(path.directionAt(s))) > 0.0f) continue;
@@ -589,15 +604,17 @@ void AutopilotDriver::follow(eng::World& world, const Car& c) {
   }
 
   obstacle_ = settings_.careful ? scan(world, c) : Obstacle{};
-  float want = now_ < holdUntil_ ? 0.0f : desiredSpeed(c);
+  const float zebra = settings_.careful ? zebraSpeed(world, c) : 1e9f;
+  float want = std::min(now_ < holdUntil_ ? 0.0f : desiredSpeed(c), zebra);
   if (settings_.careful) {
     // Whatever the path says (the car may stand askew to it after backing up): someone right at the
     // nose stops it, someone near it makes it crawl, slower than a car can hurt anyone.
     bool walksIntoUs = false;
     float person = personAhead(world, c, &walksIntoUs);
+    // On the way over a zebra the car goes on: a crawl there would let those about to cross walk into it.
     if (person < 1.2f) {
       want = 0.0f;
-    } else if (person < 8.0f) {
+    } else if (person < 8.0f && !zebraUnderway()) {
       want = std::min(want, 0.8f);
     }
     if (walksIntoUs && c.speed < 0.5f && !peopleClose(world, c, true)) {
@@ -815,6 +832,8 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
   plan_.path = around;
   plan_.stopAt += grew;
   plan_.approachFrom += grew;
+  planner_.mark(plan_);
+  zebraGo_ = -1.0f;
   eng::Log::info(str("autopilot: overtaking ", o.name, " on the left"));
   return true;
 }
@@ -858,6 +877,100 @@ float AutopilotDriver::personAhead(eng::World& world, const Car& c, bool* threat
     }
   }
   return nearest;
+}
+
+float AutopilotDriver::zebraSpeed(eng::World& world, const Car& c) {
+  const float nose = s_ + front_;
+  const float v = std::max(0.0f, c.forwardSpeed);
+  // Backed away from the zebra it had set off over: it looks again before it goes.
+  if (zebraGo_ >= 0.0f && nose < zebraGo_ - kZebraGap - 1.5f) zebraGo_ = -1.0f;
+  for (const AutopilotPlan::Span& z : plan_.zebras) {
+    if (s_ + rear_ > z.to + 1.0f) continue;  // over it
+    if (nose >= z.from) continue;            // on the stripes: on its way over
+    // The car waits with its nose a little short of the stripes, clear of anyone walking on them.
+    const float line = z.from - kZebraGap;
+    if (line - nose > 40.0f) break;
+    // Something ahead (a car, say) that would stop it before its tail is over: it would stand on the
+    // stripes, in the way of whoever comes next. It stays short of them while anyone is near. The
+    // scan may lose sight of a car for a frame: the last second counts.
+    if (obstacle_.kind != Kind::None && obstacle_.kind != Kind::Pedestrian &&
+        obstacle_.kind != Kind::Person &&
+        obstacle_.distance < z.to + 1.0f - nose + (front_ - rear_) + clearanceFor(obstacle_.kind).gap)
+      noRoomAt_ = now_;
+    const bool noRoom = noRoomAt_ >= 0.0 && now_ - noRoomAt_ < 1.0;
+    const bool busy =
+        zebraBusy(world, c, z.from, z.to, false) || (noRoom && zebraBusy(world, c, z.from, z.to, true));
+    if (!busy) {
+      if (nose > line - 0.5f) zebraGo_ = z.from;  // free: over it now
+      continue;
+    }
+    if (std::abs(zebraGo_ - z.from) < 0.5f) zebraGo_ = -1.0f;  // not any more
+    // Too close to stop before the stripes even braking hard: go on over rather than stop on them.
+    if (v * v > 2.0f * kHardBrake * std::max(0.0f, z.from - nose)) {
+      zebraGo_ = z.from;
+      continue;
+    }
+    const float room = std::max(line, z.from - 0.3f) - nose;
+    return room <= 0.05f ? 0.0f : std::sqrt(2.0f * settings_.brakeDecel * room);
+  }
+  return 1e9f;
+}
+
+const AutopilotPlan::Span* AutopilotDriver::zebraUnderway() const {
+  for (const AutopilotPlan::Span& z : plan_.zebras)
+    if (s_ + rear_ <= z.to + 1.0f && (s_ + front_ >= z.from || std::abs(zebraGo_ - z.from) < 0.5f)) return &z;
+  return nullptr;
+}
+
+bool AutopilotDriver::zebraBusy(eng::World& world, const Car& c, float from, float to, bool held) const {
+  auto* physics = world.findSystem<eng::PhysicsWorld>();
+  if (!physics) return false;
+  const AutopilotPath& path = plan_.path;
+  // How long until the car's tail is over the far edge, if it goes on (or sets off) with a modest pull,
+  // and a second and a half more: whoever is in its way within that time must cross first.
+  const float v = std::max(0.0f, c.forwardSpeed);
+  const float d = std::max(0.0f, to + 1.0f - (s_ + rear_));
+  const float pull = 1.5f;
+  const float horizon = (std::sqrt(v * v + 2.0f * pull * d) - v) / pull + 1.5f;
+  const float band = halfWidth_ + clearanceFor(Kind::Pedestrian).side;
+  // Everyone who could walk into the car's way in that time, at a brisk walk; held up on the stripes it
+  // could stand there any time, and anyone on the crossing or at either end of it may step into its way
+  // meanwhile (people turn round, and come back).
+  const float reach = held ? kZebraReach : band + 2.0f * horizon;
+  const glm::vec3 mid = path.pointAt((from + to) * 0.5f);
+  const float half = (to - from) * 0.5f + reach;
+  eng::QueryFilter filter;
+  filter.mask = eng::kQueryAll;
+  filter.ignoreBody = c.body;
+  std::vector<glm::vec3> points;
+  float radius = 0.0f;
+  const eng::Transform& self = c.object->transform();
+  for (eng::Collider* col :
+       physics->overlapBox(mid + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(half, 1.5f, half),
+                           glm::quat(1.0f, 0.0f, 0.0f, 0.0f), filter)) {
+    Kind k = classify(*col);
+    if (k != Kind::Pedestrian && k != Kind::Person) continue;
+    if (col->object().transform().isChildOf(self)) continue;  // riders
+    footprint(*col, points, radius);
+    glm::vec3 velocity(0.0f);
+    if (eng::RigidBody* b = col->attachedRigidBody()) velocity = b->velocity();
+    velocity.y = 0.0f;
+    for (const glm::vec3& p : points) {
+      if (held) {
+        float lateral = 0.0f;
+        const float s = path.project(p, from - 2.0f, to + 2.0f, &lateral);
+        if (s >= from - 1.0f && s <= to + 1.0f && std::abs(lateral) - radius < reach) return true;
+        continue;
+      }
+      for (float t = 0.0f; t <= horizon; t += 0.25f) {
+        float lateral = 0.0f;
+        const float s = path.project(p + velocity * t, from - 2.0f, to + 2.0f, &lateral);
+        if (s >= from - 1.0f && s <= to + 1.0f && std::abs(lateral) - radius < band) return true;
+        if (glm::length(velocity) < 0.05f) break;  // standing: where it is now is all there is
+      }
+    }
+  }
+  return false;
 }
 
 bool AutopilotDriver::peopleClose(eng::World& world, const Car& c, bool backwards) const {

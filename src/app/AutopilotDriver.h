@@ -126,6 +126,17 @@ class AutopilotDriver {
   // (someone off to the side counts as 1.2 m); very large when there is nobody.
   // `threat` (if given) says whether someone walks into the car's nose within two seconds.
   float personAhead(eng::World& world, const Car& c, bool* threat = nullptr) const;
+  // The speed that lets the car stop short of the next zebra crossing that someone is on or about to step
+  // on, or that a car just past it would hold the taxi on; very large when the way over it is free. Once
+  // its nose is on the stripes, or it is too close to stop before them, the car goes on over: it never
+  // stops on them for someone who is still only on their way.
+  float zebraSpeed(eng::World& world, const Car& c);
+  // The zebra the car is on its way over (nose on the stripes, or past its waiting line with the way
+  // clear; tail not yet over it), if any.
+  const AutopilotPlan::Span* zebraUnderway() const;
+  // Whether anyone is on the car's way over the zebra at arc lengths [from, to], or will be before the
+  // car is over it (`held`: before a car held up on it would be over it).
+  bool zebraBusy(eng::World& world, const Car& c, float from, float to, bool held) const;
   // Whether a pedestrian or a passenger stands just ahead of the car (behind it, when backing up).
   bool peopleClose(eng::World& world, const Car& c, bool backwards) const;
   void hold();
@@ -163,6 +174,9 @@ class AutopilotDriver {
   glm::vec3 recoveryPlace_{0.0f};
   int parkAttempts_ = 0;
   float lastSteer_ = 0.0f;
+  // The near edge (arc length) of the zebra the car has set off over; negative when none.
+  float zebraGo_ = -1.0f;
+  double noRoomAt_ = -1.0;  // when something ahead last left no room past a zebra
   // Where obstacles without a rigid body were last frame, to tell how they move.
   std::unordered_map<uint64_t, glm::vec3> seen_;
   double seenAt_ = -1.0;

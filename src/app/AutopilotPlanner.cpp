@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/motion/NavigationSystem.h"
@@ -24,8 +25,72 @@ const char* toString(AutopilotPlan::Source s) {
   return "?";
 }
 
+bool AutopilotZebra::contains(glm::vec3 p) const {
+  glm::vec3 d = p - centre;
+  glm::vec3 across = rightOf(along);
+  return std::abs(d.x * along.x + d.z * along.z) <= halfAlong &&
+         std::abs(d.x * across.x + d.z * across.z) <= halfAcross;
+}
+
+namespace {
+
+// A stripe of a zebra crossing: a unit plane scaled on the ground, its long side the way it runs.
+struct Stripe {
+  glm::vec3 centre, along;
+  float halfLength, halfWidth;
+};
+
+void findStripes(const eng::Transform& t, std::vector<Stripe>& out) {
+  if (t.object().name().rfind("Zebra", 0) == 0) {
+    glm::vec3 s = t.lossyScale();
+    glm::vec3 x = flatUnit(t.right()), z = flatUnit(t.forward());
+    bool longX = std::abs(s.x) > std::abs(s.z);
+    out.push_back({t.position(), longX ? x : z, 0.5f * std::abs(longX ? s.x : s.z),
+                   0.5f * std::abs(longX ? s.z : s.x)});
+  }
+  for (const eng::Transform* child : t.children()) findStripes(*child, out);
+}
+
+// Stripes side by side (a stripe's width or so apart, running the same way) make one crossing.
+std::vector<AutopilotZebra> groupStripes(const std::vector<Stripe>& stripes) {
+  std::vector<AutopilotZebra> zebras;
+  std::vector<int> group(stripes.size(), -1);
+  for (size_t i = 0; i < stripes.size(); ++i) {
+    if (group[i] >= 0) continue;
+    std::vector<size_t> members{i};
+    group[i] = static_cast<int>(zebras.size());
+    for (size_t k = 0; k < members.size(); ++k) {
+      const Stripe& a = stripes[members[k]];
+      for (size_t j = 0; j < stripes.size(); ++j) {
+        const Stripe& b = stripes[j];
+        if (group[j] >= 0 || std::abs(glm::dot(a.along, b.along)) < 0.95f) continue;
+        if (glm::length(ground(a.centre - b.centre)) > 4.0f * a.halfWidth + 0.6f) continue;
+        group[j] = group[i];
+        members.push_back(j);
+      }
+    }
+    AutopilotZebra z;
+    z.along = stripes[i].along;
+    for (size_t m : members) z.centre += stripes[m].centre / static_cast<float>(members.size());
+    const glm::vec3 across = rightOf(z.along);
+    for (size_t m : members) {
+      const Stripe& s = stripes[m];
+      z.halfAlong = std::max(z.halfAlong, s.halfLength + std::abs(glm::dot(s.centre - z.centre, z.along)));
+      z.halfAcross = std::max(z.halfAcross, s.halfWidth + std::abs(glm::dot(s.centre - z.centre, across)));
+    }
+    zebras.push_back(z);
+  }
+  return zebras;
+}
+
+}  // namespace
+
 void AutopilotPlanner::readScene(eng::World& world) {
   roads_.reset();
+  zebras_.clear();
+  std::vector<Stripe> stripes;
+  for (const eng::SceneObject* root : world.roots()) findStripes(root->transform(), stripes);
+  zebras_ = groupStripes(stripes);
   const nlohmann::json& settings = world.scenes().settings();
   if (!settings.is_object() || !settings.contains("roads")) return;
   std::string error;
@@ -79,14 +144,32 @@ std::optional<AutopilotPlan> AutopilotPlanner::besideLane(glm::vec3 from, glm::v
   return plan;
 }
 
-void AutopilotPlanner::markCrossings(AutopilotPlan& plan) const {
+void AutopilotPlanner::mark(AutopilotPlan& plan) const {
   plan.crossings.clear();
+  plan.zebras.clear();
   const AutopilotPath& path = plan.path;
   if (path.empty()) return;
+  // Each stretch of the path on a crossing's stripes (a route round a block may pass one twice).
+  for (const AutopilotZebra& z : zebras_) {
+    AutopilotPlan::Span span{0.0f, -1.0f};
+    for (float s = 0.0f;; s = std::min(path.length(), s + 0.25f)) {
+      const bool on = z.contains(path.pointAt(s));
+      if (on && span.to < span.from) span.from = s;
+      if (on) span.to = s;
+      if ((!on || s >= path.length()) && span.to >= span.from) {
+        plan.zebras.push_back(span);
+        span = {0.0f, -1.0f};
+      }
+      if (s >= path.length()) break;
+    }
+  }
+  std::sort(plan.zebras.begin(), plan.zebras.end(),
+            [](const AutopilotPlan::Span& a, const AutopilotPlan::Span& b) { return a.from < b.from; });
   for (const glm::vec3& j : junctions_) {
     float lateral = 0.0f;
     float s = path.project(j, 0.0f, path.length(), &lateral);
-    if (std::abs(lateral) < 1.0f && glm::length(ground(path.pointAt(s) - j)) < 1.0f) plan.crossings.push_back(s);
+    if (std::abs(lateral) < 1.0f && glm::length(ground(path.pointAt(s) - j)) < 1.0f)
+      plan.crossings.push_back(s);
   }
   std::sort(plan.crossings.begin(), plan.crossings.end());
 }
@@ -94,7 +177,7 @@ void AutopilotPlanner::markCrossings(AutopilotPlan& plan) const {
 AutopilotPlan AutopilotPlanner::plan(eng::World& world, glm::vec3 from, glm::vec3 heading,
                                      const AutopilotGoal& goal, float carHalfWidth) const {
   AutopilotPlan plan = route(world, from, heading, goal, carHalfWidth);
-  markCrossings(plan);
+  mark(plan);
   return plan;
 }
 

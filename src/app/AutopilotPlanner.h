@@ -36,6 +36,20 @@ struct AutopilotPlan {
   enum class Source { Roads, NavigationMesh, StraightLine } source = Source::StraightLine;
   // Arc lengths where the path goes through a crossing (cars may come from the side), in order.
   std::vector<float> crossings;
+  // Where the path runs over a zebra crossing, from its near edge to its far edge, in order.
+  struct Span {
+    float from = 0.0f, to = 0.0f;
+  };
+  std::vector<Span> zebras;
+};
+
+// A zebra crossing as the road markings show it: a rectangle on the ground, `along` being the way the
+// stripes run (the way the traffic goes).
+struct AutopilotZebra {
+  glm::vec3 centre{0.0f};
+  glm::vec3 along{0.0f, 0.0f, 1.0f};
+  float halfAlong = 0.0f, halfAcross = 0.0f;
+  bool contains(glm::vec3 p) const;
 };
 
 class AutopilotPlanner {
@@ -50,12 +64,17 @@ class AutopilotPlanner {
 
   // Reads the road network of the world's active scene (once per scene; call again after a load).
   // A faulty network is reported in one line and the planner falls back to the navigation mesh.
+  // The zebra crossings come from the scene's road markings: objects named "Zebra..." are its stripes,
+  // and stripes side by side make one crossing.
   void readScene(eng::World& world);
   bool hasRoads() const { return roads_.has_value(); }
+  const std::vector<AutopilotZebra>& zebras() const { return zebras_; }
 
   // `carHalfWidth`: half the width of the car that drives the plan.
   AutopilotPlan plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
                      float carHalfWidth = 0.85f) const;
+  // Finds the crossings and zebras along a plan's path again (after the path was changed).
+  void mark(AutopilotPlan& plan) const;
 
  private:
   std::optional<AutopilotPlan> besideLane(glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
@@ -63,10 +82,10 @@ class AutopilotPlanner {
 
   AutopilotPlan route(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
                       float carHalfWidth) const;
-  void markCrossings(AutopilotPlan& plan) const;
 
   std::optional<AutopilotRoadGraph> roads_;
   std::vector<glm::vec3> junctions_;
+  std::vector<AutopilotZebra> zebras_;
 };
 
 const char* toString(AutopilotPlan::Source s);

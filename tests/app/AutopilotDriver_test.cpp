@@ -257,6 +257,73 @@ TEST_F(Driver, WaitsForAPedestrianCrossingAndNeverTouchesIt) {
   for (const char* part : {"Front", "Middle", "Rear"}) EXPECT_EQ(w_.countLogged(part), 0) << part;
 }
 
+// A zebra crossing over the middle street at z = 0 (its stripes, as the road markings draw them) and
+// someone walking over it to and fro, kerb to kerb, all the time.
+std::vector<std::string> zebraWithWalker() {
+  std::vector<std::string> objects;
+  for (int k = 0; k < 11; ++k)
+    objects.push_back(R"({"name": "Zebra)" + std::to_string(k) + R"(", "position": [)" +
+                      std::to_string(k - 5) + R"(, 0.01, 0], "scale": [0.5, 1, 3]})");
+  objects.push_back(R"({"name": "Crossing", "components": [{"type": "PathContainer"}], "children": [
+                 {"name": "A", "position": [-7.5, 0, 0]}, {"name": "B", "position": [7.5, 0, 0]}]})");
+  objects.push_back(R"({"name": "Walker", "tag": "Padetrain", "position": [-7.5, 0, 0], "components": [
+                 {"type": "RigidBody", "isKinematic": true},
+                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.7, "center": [0, 0.95, 0]},
+                 {"type": "BoxCollider", "isTrigger": true, "size": [1.2, 1.8, 1.2], "center": [0, 1.1, 0]},
+                 {"type": "PathMover", "path": "/Crossing", "speed": 1.1, "loopType": "pingPong",
+                  "moveOnStart": true},
+                 {"type": "CivlianController"}]})");
+  return objects;
+}
+
+class DriverAtZebra : public Driver, public ::testing::WithParamInterface<float> {};
+
+// Wherever the walker is when the car comes (the start distance sets that), the car either goes over
+// while the way is clear or waits short of the stripes, and it never stands on them.
+TEST_P(DriverAtZebra, WaitsShortOfTheStripesForSomeoneCrossingAndNeverStopsOnThem) {
+  load(town(zebraWithWalker(), {2, 0.05f, -GetParam()}));
+  driver_.setGoal({{2, 0, 60}, {0, 0, 1}, false});
+  float slowestOnStripes = 1e9f;
+  ASSERT_TRUE(run(
+      [&] {
+        // Any part of the car (about 2.1 m either side of its middle) over the stripes at z -1.5..1.5.
+        if (std::abs(pos().z) < 1.5f + 2.1f) slowestOnStripes = std::min(slowestOnStripes, kmh());
+        return driver_.state() == AutopilotDriver::State::Arrived;
+      },
+      90))
+      << vec(pos());
+  for (const char* part : {"Front", "Middle", "Rear"}) EXPECT_EQ(w_.countLogged(part), 0) << part;
+  EXPECT_GT(slowestOnStripes, 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartDistances, DriverAtZebra, ::testing::Values(20.0f, 35.0f, 50.0f, 65.0f, 80.0f),
+                         [](const auto& info) {
+                           return "From" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// A car standing just past the zebra would stop the taxi with its tail on the stripes: it waits short of
+// them until the car is gone.
+TEST_F(Driver, WaitsShortOfAZebraWhenACarStandsJustPastIt) {
+  std::vector<std::string> objects = zebraWithWalker();
+  objects.push_back(R"({"name": "Thing", "tag": "car", "position": [2, 0, 8], "components": [
+            {"type": "RigidBody", "isKinematic": true},
+            {"type": "BoxCollider", "size": [1.8, 1.4, 4.4], "center": [0, 0.8, 0]}]})");
+  load(town(objects, {2, 0.05f, -40}));
+  driver_.setGoal({{2, 0, 60}, {0, 0, 1}, false});
+  float farthestNose = -1e9f;
+  run(
+      [&] {
+        farthestNose = std::max(farthestNose, pos().z + 2.1f);
+        return false;
+      },
+      25);
+  EXPECT_LT(farthestNose, -1.5f);
+  EXPECT_GT(farthestNose, -6.0f);
+  w_.object("/Thing").setActive(false);
+  ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 60)) << vec(pos());
+  for (const char* part : {"Front", "Middle", "Rear"}) EXPECT_EQ(w_.countLogged(part), 0) << part;
+}
+
 TEST_F(Driver, KeepsGoingWhenACarComesTheOtherWayInItsOwnLane) {
   load(town(
       {R"({"name": "Oncoming", "tag": "car", "position": [-2, 0, 150], "rotation": [0, 180, 0], "components": [
