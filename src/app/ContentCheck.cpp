@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "app/LevelContentRules.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
-#include "app/LevelContentRules.h"
 #include "game/GameRegistry.h"
 
 namespace app {
