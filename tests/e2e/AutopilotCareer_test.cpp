@@ -9,11 +9,16 @@
 #include "engine/platform/PreferenceStore.h"
 #include "state/Constants.h"
 #include "support/Process.h"
+#include "support/Sanitizers.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 TEST(AutopilotCareer, PlaysTheTenLevelsInOrderBuysATaxiAndTheStoreAddsUp) {
+#ifdef CURBSIDE_ADDRESS_SANITIZER
+  // Most of an hour of game time: the soak plays levels back to back under the sanitizer instead.
+  GTEST_SKIP() << "played in the normal build";
+#endif
   test::TempDir data;
   auto r = test::runGame(
       {"--headless", "--autopilot", "--career", "--seed", "4", "--data-dir", data.path().string()});

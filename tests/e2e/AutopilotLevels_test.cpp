@@ -10,6 +10,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "state/Constants.h"
 #include "support/Process.h"
+#include "support/Sanitizers.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -20,6 +21,10 @@ class EveryLevel : public ::testing::TestWithParam<Run> {};
 
 TEST_P(EveryLevel, IsWonWithinItsCountdownAndPaid) {
   auto [level, taxi, seed] = GetParam();
+#ifdef CURBSIDE_ADDRESS_SANITIZER
+  // Under the sanitizer every level is still played, with the first taxi and seed.
+  if (taxi != 0 || seed != 1) GTEST_SKIP() << "played in the normal build";
+#endif
   test::TempDir data;
   // The level is the highest one unlocked, so that winning it unlocks the next.
   {

@@ -11,15 +11,8 @@
 #include "app/Autopilot.h"
 #include "engine/core/World.h"
 #include "state/Constants.h"
+#include "support/Sanitizers.h"
 #include "support/TestWorld.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define CURBSIDE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CURBSIDE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 #ifdef CURBSIDE_ADDRESS_SANITIZER
 // From the sanitizer runtime's public interface (gcc ships the runtime but not this header).
