@@ -1039,7 +1039,10 @@ void PhysicsWorld::Impl::collectEvents() {
         if (ca < 0 || cb < 0) continue;
         int trig = ta ? ca : cb, other = ta ? cb : ca;
         if (colliders[trig].owner < 0 && colliders[other].owner < 0) continue;
-        scratch.push_back(Pair{(uint64_t(colliders[trig].reg) << 32) | colliders[other].reg, trig, other});
+        const uint64_t key = (uint64_t(colliders[trig].reg) << 32) | colliders[other].reg;
+        // The points of one manifold mostly name the same pair: keep one, so there is less to sort.
+        if (!scratch.empty() && scratch.back().key == key) continue;
+        scratch.push_back(Pair{key, trig, other});
       }
     } else if (isDynamicBody(a) || isDynamicBody(b)) {
       for (int j = 0; j < points; ++j) {
