@@ -128,11 +128,12 @@ TEST_F(GameWindowTest, AClickSentToTheWindowPressesTheButtonUnderIt) {
 TEST_F(GameWindowTest, AHeldThrottleKeyDrivesTheTaxiAndABrokenControlsFileFallsBackToTheDefaults) {
   REQUIRE_INPUT();
   dir.write("data/controls.json", "{\"keys\": {\"throttle\": [\"Up\", \"Warp\"]}}");
-  test::GameProcess game({"--scene", "WindowTest", "--data-dir", data(), "--seconds", "7", "--stats"});
+  test::GameProcess game({"--scene", "WindowTest", "--data-dir", data(), "--script",
+                          script("at 0 say scene running\n"), "--seconds", "10", "--stats"});
   const std::string window = game.window();
   ASSERT_FALSE(window.empty()) << game.wait().err;
   test::xdotool({"windowfocus", "--sync", window});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(game.waitForLog("scene running", 60)) << game.wait().err;
   test::xdotool({"keydown", "Up"});
   std::this_thread::sleep_for(std::chrono::seconds(3));
   test::xdotool({"keyup", "Up"});
@@ -334,12 +335,16 @@ TEST_F(GameWindowTest, TheLevelShowsSkyAboveAndTheTaxiInTheMiddleAndTheThrottleK
       p.count(540, 300, 740, 500, [](auto c) { return c.r > 150 && c.g > 100 && c.b < 60 && c.r > c.g; }),
       3000);
 
-  test::GameProcess game(
-      {"--scene", "GamePlay", "--data-dir", data(), "--script", start, "--seconds", "8", "--stats"});
+  // The key goes down once the level runs (the script says so after the objective is confirmed): on a
+  // busy machine the window can be up well before the level has started.
+  test::GameProcess game({"--scene", "GamePlay", "--data-dir", data(), "--script",
+                          script("at 0.5 click /Canvas/ObjectiveDialog/Box/StartButton\n"
+                                 "after 0.1 say level running\n"),
+                          "--seconds", "12", "--stats"});
   const std::string window = game.window();
   ASSERT_FALSE(window.empty()) << game.wait().err;
   test::xdotool({"windowfocus", "--sync", window});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(game.waitForLog("level running", 60)) << game.wait().err;
   test::xdotool({"keydown", "Up"});
   std::this_thread::sleep_for(std::chrono::seconds(3));
   test::xdotool({"keyup", "Up"});

@@ -216,6 +216,17 @@ class GameProcess {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
+  // Waits until the log shows `text`; false when the game ended or the time ran out first.
+  bool waitForLog(const std::string& text, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (logSoFar().find(text) != std::string::npos) return true;
+      if (exited()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   bool exited() {
     if (finished_) return true;
     int status = 0;
