@@ -387,6 +387,10 @@ bool SceneLoader::parse(std::string_view text, json& out, std::string& error) {
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     error = str("line ", line, ", column ", col, ": invalid JSON: ", what);
     return false;
+  } catch (const json::exception& e) {
+    // A number too large for a double (1e999) is reported as out of range, without a position.
+    error = str("invalid JSON: ", e.what());
+    return false;
   }
 }
 

@@ -175,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "bindings": [{"target": "/A", "component": "Holder", "op": "Jump"}]}]}]})",
                    "scenes/Broken.json: /A: Holder.bindings: [0]: binding: Holder has no operation 'Jump'"},
         BrokenCase{"bad JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
-                   "scenes/Broken.json: line 2, column 16: invalid JSON"}));
+                   "scenes/Broken.json: line 2, column 16: invalid JSON"},
+        BrokenCase{"a number too large for a double",
+                   R"({"objects": [{"name": "A", "position": [1e666, 0, 0]}]})",
+                   "scenes/Broken.json: invalid JSON: [json.exception.out_of_range.406] number overflow"}));
 
 TEST(SceneFiles, BindingsRunInOrderWithTheirArguments) {
   setUpTypes();
