@@ -44,13 +44,22 @@ int main(int argc, char** argv) {
     }
     case app::Options::Command::Prefs:
     case app::Options::Command::PrefsSet: {
-      eng::PreferenceStore store(eng::PreferenceStore::resolveDataDir(options->dataDir));
+      auto dir = eng::PreferenceStore::resolveDataDir(options->dataDir);
       if (options->command == app::Options::Command::PrefsSet) {
+        // A game that is running owns the store and would write its own values over this one; a game that
+        // is just saving lets go within moments.
+        eng::PreferenceStore store(dir, 2.0);
+        if (store.heldByAnother()) {
+          std::cerr << "curbside: the game is running on " << dir.string() << "; close it and set "
+                    << eng::PreferenceStore::escapeKey(options->prefsKey) << " again (nothing was changed)\n";
+          return 1;
+        }
         store.setInt(options->prefsKey, options->prefsValue);
         if (!store.flush()) return 1;
         return 0;
       }
-      for (auto& [k, v] : store.values()) std::cout << k << "=" << v << "\n";
+      eng::PreferenceStore store(dir);
+      for (auto& [k, v] : store.values()) std::cout << eng::PreferenceStore::escapeKey(k) << "=" << v << "\n";
       return 0;
     }
     case app::Options::Command::Play:

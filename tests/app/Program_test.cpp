@@ -102,4 +102,34 @@ TEST(Program, PrefsToolPrintsSortedValuesAndSetsOne) {
   EXPECT_EQ(test::runGame({"prefs", "set", "totalCoins", "many"}).exitCode, 2);
 }
 
+// A key can hold any text, but the listing shows one line per key: no key can forge another entry.
+TEST(Program, PrefsListingEscapesKeysThatCouldForgeALine) {
+  test::TempDir data;
+  ASSERT_EQ(
+      test::runGame({"prefs", "set", "a\ntotalCoins=99", "1", "--data-dir", data.path().string()}).exitCode,
+      0);
+  ASSERT_EQ(test::runGame({"prefs", "set", "b=c%", "2", "--data-dir", data.path().string()}).exitCode, 0);
+  EXPECT_EQ(test::runGame({"prefs", "--data-dir", data.path().string()}).out,
+            "a%0AtotalCoins%3D99=1\nb%3Dc%25=2\n");
+}
+
+// While the game holds the folder, the tool refuses in one line and changes nothing; once the game has
+// let go, the same set goes through.
+TEST(Program, PrefsSetBesideARunningGameRefusesAndChangesNothing) {
+  test::TempDir data;
+  {
+    eng::PreferenceStore game(data.path());
+    game.setInt("totalCoins", 1500);
+    ASSERT_TRUE(game.flush());
+    auto r = test::runGame({"prefs", "set", "totalCoins", "9", "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "curbside: the game is running on " + data.path().string() +
+                         "; close it and set totalCoins again (nothing was changed)\n");
+  }
+  EXPECT_EQ(eng::PreferenceStore(data.path()).getInt("totalCoins"), 1500);
+  EXPECT_EQ(test::runGame({"prefs", "set", "totalCoins", "9", "--data-dir", data.path().string()}).exitCode,
+            0);
+  EXPECT_EQ(eng::PreferenceStore(data.path()).getInt("totalCoins"), 9);
+}
+
 }  // namespace

@@ -1,15 +1,16 @@
 #include "engine/platform/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <thread>
 
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -34,20 +35,6 @@ uint32_t crc32(std::string_view data) {
   uint32_t c = 0xFFFFFFFFu;
   for (unsigned char ch : data) c = table[(c ^ ch) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
-}
-
-std::string escapeKey(std::string_view key) {
-  std::string out;
-  for (unsigned char c : key) {
-    if (c == '%' || c == '\t' || c == '\n' || c == '\r' || c < 0x20) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
 }
 
 bool unescapeKey(std::string_view in, std::string& out) {
@@ -100,13 +87,45 @@ bool fsyncPath(const std::filesystem::path& p, int flags) {
   return ok;
 }
 
-std::string readAll(const std::filesystem::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// What reading one of the store's files found. The file is read through one descriptor, so a writer
+// renaming it away in the meantime cannot make a complete file look damaged.
+struct FileRead {
+  enum Kind { Missing, Text, NotAFile, Unreadable } kind = Missing;
+  std::string text;
+  std::string error;  // for NotAFile and Unreadable
+};
+
+FileRead readFile(const std::filesystem::path& p) {
+  FileRead r;
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return r;
+    r.kind = FileRead::Unreadable;
+    r.error = errno == ELOOP ? "it is a symbolic link" : str("it cannot be read: ", std::strerror(errno));
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.kind = FileRead::NotAFile;
+    r.error = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
+    ::close(fd);
+    return r;
+  }
+  r.kind = FileRead::Text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r.kind = FileRead::Unreadable;
+      r.error = str("it cannot be read: ", std::strerror(errno));
+      break;
+    }
+    if (n == 0) break;
+    r.text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return r;
 }
 
 }  // namespace
@@ -119,12 +138,68 @@ std::filesystem::path PreferenceStore::resolveDataDir(const std::filesystem::pat
   return std::filesystem::path(".curbside");
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path dataDir) : dir_(std::move(dataDir)) {
+PreferenceStore::PreferenceStore(std::filesystem::path dataDir, double lockWaitSeconds)
+    : dir_(std::move(dataDir)) {
+  takeLock(lockWaitSeconds);
   load();
 }
 
 PreferenceStore::~PreferenceStore() {
   flush();
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void PreferenceStore::takeLock(double waitSeconds) {
+  lockFd_ = ::open((dir_ / "prefs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd_ < 0) {
+    int err = errno;
+    std::error_code ec;
+    if (err == ENOENT && !std::filesystem::exists(dir_, ec) && !ec) {
+      access_ = Access::NoFolder;
+      return;
+    }
+    access_ = Access::Unwritable;
+    accessError_ = std::strerror(err);
+    return;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+  while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      access_ = errno == EWOULDBLOCK ? Access::HeldByAnother : Access::Unwritable;
+      accessError_ = std::strerror(errno);
+      ::close(lockFd_);
+      lockFd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  access_ = Access::Owner;
+}
+
+// The first save into a folder that did not exist: create it (0700: it holds a player's data) and lock it.
+// A folder that exists keeps its mode, whoever made it (--data-dir /tmp must not lock others out).
+bool PreferenceStore::claimForWrite(std::string& error) {
+  switch (access_) {
+    case Access::Owner:
+      return true;
+    case Access::HeldByAnother:
+      error = "another running game is using this folder";
+      return false;
+    case Access::Unwritable:
+      error = accessError_;
+      return false;
+    case Access::NoFolder:
+      break;
+  }
+  std::error_code ec;
+  if (dir_.has_parent_path()) std::filesystem::create_directories(dir_.parent_path(), ec);
+  if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = std::strerror(errno);
+    return false;
+  }
+  takeLock(0);
+  return claimForWrite(error);
 }
 
 std::string PreferenceStore::serialize(const Values& values) {
@@ -201,7 +276,21 @@ std::optional<PreferenceStore::Values> PreferenceStore::parse(std::string_view t
   return values;
 }
 
-void PreferenceStore::moveAside(const std::filesystem::path& file) {
+std::string PreferenceStore::escapeKey(std::string_view key) {
+  std::string out;
+  for (unsigned char c : key) {
+    if (c == '%' || c == '=' || c < 0x20 || c == 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool PreferenceStore::moveAside(const std::filesystem::path& file, std::string& error) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -210,57 +299,87 @@ void PreferenceStore::moveAside(const std::filesystem::path& file) {
   std::filesystem::path target = file;
   target += str(".damaged-", stamp);
   std::error_code ec;
-  for (int i = 1; std::filesystem::exists(target, ec); ++i) {
+  for (int i = 1; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++i) {
     target = file;
     target += str(".damaged-", stamp, "-", i);
   }
-  std::filesystem::rename(file, target, ec);
-  if (ec) Log::error(str("cannot move the damaged file ", file.string(), " aside: ", ec.message()));
+  if (::rename(file.c_str(), target.c_str()) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
-void PreferenceStore::load() {
+void PreferenceStore::removeStaleTemporaries() {
+  // Only the owner writes, so any temporary file left here is from a writer that died mid-save.
   std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+    if (startsWith(it->path().filename().string(), "prefs.tmp.")) std::filesystem::remove(it->path(), ec);
+}
+
+// Every way of ending up without the current file's values logs one line saying which file, what is wrong
+// with it, what became of it and what the game uses instead. Only the owner moves files or writes the
+// good copy back; any other store leaves the folder as it found it.
+void PreferenceStore::load() {
+  const bool owner = access_ == Access::Owner;
+  if (owner) removeStaleTemporaries();
   std::filesystem::path main = file(), backup = backupFile();
-  bool mainExists = std::filesystem::exists(main, ec);
-  bool backupExists = std::filesystem::exists(backup, ec);
-  std::string mainProblem;
-  if (mainExists) {
-    bool ok = false;
-    std::string text = readAll(main, ok);
-    if (ok) {
-      if (auto v = parse(text, mainProblem)) {
-        values_ = std::move(*v);
-        return;
-      }
-    } else {
-      mainProblem = "it cannot be read";
-    }
-    moveAside(main);
+  FileRead m = readFile(main);
+  if (m.kind == FileRead::Unreadable && access_ == Access::Unwritable) {
+    Log::error(str("cannot read the data folder ", dir_.string(), " (", accessError_,
+                   "); starting from the defaults, and nothing will be saved"));
+    writeFailing_ = true;
+    return;
   }
-  if (backupExists) {
-    bool ok = false;
-    std::string text = readAll(backup, ok);
-    std::string backupProblem;
-    if (ok) {
-      if (auto v = parse(text, backupProblem)) {
-        values_ = std::move(*v);
-        if (mainExists)
-          Log::error(str("preferences file ", main.string(), " is damaged (", mainProblem,
-                         "); moved it aside and using the last good copy"));
-        dirty_ = true;  // make the good copy the current file again
-        return;
-      }
-    }
-    moveAside(backup);
-    if (mainExists) {
-      Log::error(str("preferences file ", main.string(), " is damaged (", mainProblem,
-                     ") and so is its copy; moved both aside and starting afresh"));
+  std::string mainProblem;
+  if (m.kind == FileRead::Text) {
+    if (auto v = parse(m.text, mainProblem)) {
+      values_ = std::move(*v);
       return;
     }
+  } else if (m.kind != FileRead::Missing) {
+    mainProblem = m.error;
   }
-  if (mainExists)
-    Log::error(str("preferences file ", main.string(), " is damaged (", mainProblem,
-                   "); moved it aside and starting afresh (there is no earlier copy)"));
+  const bool mainThere = m.kind != FileRead::Missing;
+
+  // What became of a damaged file, for the line that reports it.
+  auto fate = [&](const std::filesystem::path& f) -> std::string {
+    if (access_ == Access::HeldByAnother) return "left it to the running game that holds the folder";
+    std::string why = accessError_;
+    if (owner && moveAside(f, why)) return "moved it aside";
+    writeFailing_ = true;  // the same cause stops every save, and this line says so
+    return str("cannot move it aside (", why, "), so nothing will be saved");
+  };
+
+  FileRead b = readFile(backup);
+  std::string backupProblem;
+  if (b.kind == FileRead::Text) {
+    if (auto v = parse(b.text, backupProblem)) {
+      values_ = std::move(*v);
+      if (mainThere)
+        Log::error(str("preferences file ", main.string(), " is damaged (", mainProblem, "); ", fate(main),
+                       "; using the last good copy"));
+      dirty_ = owner;  // make the good copy the current file again
+      return;
+    }
+  } else if (b.kind != FileRead::Missing) {
+    backupProblem = b.error;
+  }
+  const bool backupThere = b.kind != FileRead::Missing;
+
+  if (mainThere && backupThere) {
+    std::string mainFate = fate(main), backupFate = fate(backup);
+    std::string both = mainFate == backupFate ? mainFate.replace(mainFate.find(" it "), 4, " both ")
+                                              : str(mainFate, "; the copy: ", backupFate);
+    Log::error(str("preferences file ", main.string(), " is damaged (", mainProblem, ") and so is its copy (",
+                   backupProblem, "); ", both, "; starting afresh"));
+  } else if (mainThere) {
+    Log::error(str("preferences file ", main.string(), " is damaged (", mainProblem, "); ", fate(main),
+                   "; starting afresh (there is no earlier copy)"));
+  } else if (backupThere) {
+    Log::error(str("preferences file ", main.string(), " is missing and its copy ", backup.string(),
+                   " is damaged (", backupProblem, "); ", fate(backup), "; starting afresh"));
+  }
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
@@ -289,7 +408,7 @@ void PreferenceStore::deleteKey(std::string_view key) {
 bool PreferenceStore::flush() {
   if (!dirty_) return true;
   std::string error;
-  if (!writeAtomically(serialize(values_), error)) {
+  if (!claimForWrite(error) || !writeAtomically(serialize(values_), error)) {
     if (!writeFailing_) Log::error(str("cannot save preferences in ", dir_.string(), ": ", error));
     writeFailing_ = true;
     return false;
@@ -300,49 +419,41 @@ bool PreferenceStore::flush() {
 }
 
 bool PreferenceStore::writeAtomically(const std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!dirReady_) {
-    std::filesystem::create_directories(dir_, ec);
-    if (ec) {
-      error = ec.message();
-      return false;
-    }
-    ::chmod(dir_.c_str(), 0700);
-    dirReady_ = true;
-  }
-  std::filesystem::path tmp = dir_ / "prefs.tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name of this writer's own: a second process on the folder (before locking, a stale one) can never
+  // rename or truncate a file this one is still writing.
+  std::filesystem::path tmp = dir_ / str("prefs.tmp.", ::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
+  auto fail = [&](int err) {
+    error = std::strerror(err);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  };
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
+      return fail(errno);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
+  if (::fsync(fd) != 0) return fail(errno);
   ::close(fd);
   // The current file becomes the backup; between the two renames only the backup exists, which load()
   // accepts. Each file on disk is always a complete state that was set.
-  if (std::filesystem::exists(file(), ec)) {
-    if (::rename(file().c_str(), backupFile().c_str()) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
+  if (::rename(file().c_str(), backupFile().c_str()) != 0 && errno != ENOENT) {
+    error = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
   }
   if (::rename(tmp.c_str(), file().c_str()) != 0) {
     error = std::strerror(errno);
+    ::unlink(tmp.c_str());
     return false;
   }
   fsyncPath(dir_, O_RDONLY | O_DIRECTORY);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "engine/platform/Log.h"
@@ -109,15 +110,210 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"edited by hand",
                              "curbside-preferences 1\ntotalCoins\t999999\nend 1 00000000\n"}));
 
-TEST(PreferenceStore, DamagedFileWithoutACopyStartsAfreshAndSaysSo) {
+// Every way of starting from the defaults while a file was there: one line that names the file and what
+// is wrong with it, and each damaged file moved aside.
+struct Fallback {
+  const char* what;
+  std::function<void(const test::TempDir&)> damage;
+  const char* says;
+  size_t movedAside;
+};
+
+class FallbackToDefaults : public ::testing::TestWithParam<Fallback> {};
+
+TEST_P(FallbackToDefaults, SaysSoInOneLine) {
   test::TempDir dir;
-  dir.write("prefs.txt", "nonsense");
+  {
+    eng::PreferenceStore store(dir.path());
+    store.setInt("totalCoins", 1500);
+    ASSERT_TRUE(store.flush());
+    store.setInt("totalCoins", 1600);
+    ASSERT_TRUE(store.flush());
+  }
+  GetParam().damage(dir);
   CapturedLog log;
   eng::PreferenceStore store(dir.path());
   EXPECT_TRUE(store.values().empty());
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("starting afresh"), std::string::npos);
-  EXPECT_EQ(damagedFiles(dir.path()).size(), 1u);
+  EXPECT_NE(log.lines[0].find(GetParam().says), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("starting afresh"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(damagedFiles(dir.path()).size(), GetParam().movedAside);
+  store.setInt("totalCoins", 5);
+  EXPECT_TRUE(store.flush());
+}
+
+void overwrite(const test::TempDir& dir, const char* name, std::string_view text) {
+  std::filesystem::remove_all(dir.path() / name);
+  dir.write(name, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FallbackToDefaults,
+    ::testing::Values(
+        Fallback{"no earlier copy",
+                 [](auto& d) {
+                   overwrite(d, "prefs.txt", "nonsense");
+                   std::filesystem::remove(d.path() / "prefs.bak");
+                 },
+                 "prefs.txt is damaged (the end marker is missing (truncated?)); moved it aside", 1},
+        // A kill between the two renames of a save leaves only the copy; here the copy is damaged too.
+        Fallback{"file gone and copy damaged",
+                 [](auto& d) {
+                   std::filesystem::remove(d.path() / "prefs.txt");
+                   std::ofstream(d.path() / "prefs.bak", std::ios::app) << "x";
+                 },
+                 "prefs.txt is missing and its copy", 1},
+        Fallback{"both damaged",
+                 [](auto& d) {
+                   overwrite(d, "prefs.txt", "");
+                   overwrite(d, "prefs.bak", "nonsense");
+                 },
+                 "is damaged (the file is empty) and so is its copy", 2},
+        Fallback{"a folder in its place",
+                 [](auto& d) {
+                   std::filesystem::remove(d.path() / "prefs.txt");
+                   std::filesystem::remove(d.path() / "prefs.bak");
+                   std::filesystem::create_directory(d.path() / "prefs.txt");
+                 },
+                 "is damaged (it is a folder, not a file)", 1}));
+
+// Runs `body` as a user who cannot write the test's folders (root ignores file modes, so a root test
+// drops to "nobody" in a child process) and returns the log lines it wrote.
+std::vector<std::string> logOfUnprivilegedRun(const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    CapturedLog log;
+    body();
+    return log.lines;
+  }
+  int fds[2];
+  if (::pipe(fds) != 0) return {"pipe failed"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+    std::string out;
+    {
+      CapturedLog log;
+      body();
+      for (auto& l : log.lines) out += l + "\n";
+    }
+    if (::write(fds[1], out.data(), out.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"the unprivileged child failed"};
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  return lines;
+}
+
+// A folder the game may not write or read: one true line at start, nothing moved, and no second line when
+// a save then fails for the same reason.
+TEST(PreferenceStore, AFolderItCannotWriteOrReadIsOneTrueLine) {
+  struct Case {
+    const char* what;
+    std::filesystem::perms mode;
+    const char* says;
+  } cases[] = {
+      {"read-only", std::filesystem::perms(0555),
+       "is damaged (the file is empty); cannot move it aside (Permission denied), so nothing will be saved"},
+      {"unreadable", std::filesystem::perms(0), "cannot read the data folder"},
+  };
+  for (auto& c : cases) {
+    test::TempDir dir;
+    dir.write("data/prefs.txt", "");
+    std::filesystem::path data = dir.path() / "data";
+    std::filesystem::permissions(data, c.mode);
+    auto lines = logOfUnprivilegedRun([&] {
+      eng::PreferenceStore store(data);
+      store.setInt("totalCoins", 1);
+      store.flush();
+    });
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.what << ": " << lines[0];
+    EXPECT_TRUE(damagedFiles(data).empty()) << c.what;
+  }
+}
+
+// The folder's mode belongs to whoever made it: only a folder the store creates is made private.
+TEST(PreferenceStore, OnlyAFolderItCreatesIsMadePrivate) {
+  test::TempDir dir;
+  for (auto mode : {std::filesystem::perms(01777), std::filesystem::perms(0755)}) {
+    std::filesystem::path existing = dir.path() / "existing";
+    std::filesystem::create_directory(existing);
+    std::filesystem::permissions(existing, mode);
+    eng::PreferenceStore store(existing);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(std::filesystem::status(existing).permissions() & std::filesystem::perms::mask, mode);
+    std::filesystem::remove_all(existing);
+  }
+  eng::PreferenceStore created(dir.path() / "new" / "curbside");
+  created.setInt("a", 1);
+  ASSERT_TRUE(created.flush());
+  EXPECT_EQ(
+      std::filesystem::status(dir.path() / "new" / "curbside").permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_all);
+}
+
+// A second store on a folder another one holds reads what is there but never writes, moves or repairs;
+// its save fails with one line, and the holder's values stand.
+TEST(PreferenceStore, ASecondStoreOnAHeldFolderReadsButNeverWrites) {
+  test::TempDir dir;
+  eng::PreferenceStore owner(dir.path());
+  owner.setInt("totalCoins", 1500);
+  ASSERT_TRUE(owner.flush());
+  overwrite(dir, "prefs.bak", "nonsense");
+  {
+    CapturedLog log;
+    eng::PreferenceStore second(dir.path());
+    EXPECT_TRUE(second.heldByAnother());
+    EXPECT_EQ(second.getInt("totalCoins"), 1500);
+    second.setInt("totalCoins", 7);
+    EXPECT_FALSE(second.flush());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("another running game is using this folder"), std::string::npos)
+        << log.lines[0];
+  }
+  EXPECT_TRUE(damagedFiles(dir.path()).empty());
+  EXPECT_EQ(eng::PreferenceStore(dir.path()).getInt("totalCoins"), 1500);
+}
+
+// A process saving as fast as it can while another reads the folder over and over: every read sees a
+// state that was set, and nothing is ever taken for damaged.
+TEST(PreferenceStore, ReadersBesideAWriterNeverSeeDamage) {
+  test::TempDir dir;
+  { eng::PreferenceStore(dir.path()).setInt("a", 0); }
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    eng::Log::setStderr(false);
+    eng::PreferenceStore store(dir.path());
+    for (int a = 1;; ++a) {
+      store.setInt("a", a);
+      store.setInt("b", 2 * a);
+      store.flush();
+    }
+  }
+  CapturedLog log;
+  int seen = 0;
+  for (int i = 0; i < 20000 && seen < 2000; ++i) {
+    eng::PreferenceStore reader(dir.path());
+    ASSERT_EQ(reader.getInt("b"), 2 * reader.getInt("a")) << "read " << i;
+    seen = reader.getInt("a");
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+  EXPECT_TRUE(damagedFiles(dir.path()).empty());
 }
 
 // A writer killed at random moments, a few hundred times, always leaves a store that loads to a state it
