@@ -75,7 +75,9 @@ json literal(const std::string& tok) {
   }
 }
 
-bool number(const std::string& s, double& out) { return eng::parseNumber(s, out); }
+bool number(const std::string& s, double& out) {
+  return eng::parseNumber(s, out);
+}
 
 bool splitDot(const std::string& s, std::string& a, std::string& b) {
   size_t dot = s.find('.');
@@ -295,7 +297,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
       i = 2;
     } else if (when == "frame") {
       double f;
-      if (t.size() < 2 || !number(plain(t[1]), f) || f < 0 || f != std::floor(f))
+      // Past 2^53 a double no longer holds every whole number, and the cast below would overflow.
+      if (t.size() < 2 || !number(plain(t[1]), f) || f < 0 || f != std::floor(f) || f > 9007199254740992.0)
         return bad("'frame' needs a whole frame number");
       line.when = Line::Frame;
       line.frame = static_cast<long long>(f);
