@@ -20,6 +20,80 @@ std::string fixed(double value, int decimals) {
   return buf;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i] (a lead byte of 0xc2 or more), or 0 when it is not
+// one: no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t utf8Sequence(std::string_view s, size_t i) {
+  auto byte = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+  const unsigned lead = byte(0);
+  size_t n = 0;
+  unsigned lo = 0x80, hi = 0xbf;  // the range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    n = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    n = 3;
+    if (lead == 0xe0) lo = 0xa0;
+    if (lead == 0xed) hi = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    n = 4;
+    if (lead == 0xf0) lo = 0x90;
+    if (lead == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (byte(1) < lo || byte(1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xbf) return 0;
+  return n;
+}
+
+void appendHex(std::string& out, const char* prefix, unsigned value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += prefix;
+  out += kDigits[(value >> 4) & 0xf];
+  out += kDigits[value & 0xf];
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c == '\n') {
+        out += "\\n";
+      } else if (c == '\r') {
+        out += "\\r";
+      } else if (c == '\t') {
+        out += "\\t";
+      } else if (c < 0x20 || c == 0x7f) {
+        appendHex(out, "\\x", c);
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    const size_t n = utf8Sequence(s, i);
+    if (n == 0) {
+      appendHex(out, "\\x", c);
+      ++i;
+      continue;
+    }
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    if (c == 0xc2 && second < 0xa0) {
+      appendHex(out, "\\u00", second);  // U+0080..U+009F: the C1 controls (U+009B starts a terminal command)
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
