@@ -33,4 +33,9 @@ std::string trim(std::string_view s);
 bool parseInteger(const std::string& s, long long& out);
 bool parseNumber(const std::string& s, double& out);
 
+// Offset of the first byte that does not belong to a well-formed UTF-8 sequence (overlong forms,
+// surrogates and code points past U+10FFFF are malformed, as the JSON writer holds them); npos when the
+// whole text is UTF-8.
+size_t invalidUtf8At(std::string_view s);
+
 }  // namespace eng
