@@ -42,8 +42,11 @@ class SceneLoader {
   static Result stageJson(World& world, const nlohmann::json& doc, const std::string& label,
                           SceneObject* parent = nullptr);
 
-  // Parses JSON (comments allowed); on a syntax error returns false with "line L, column C: what".
-  static bool parse(std::string_view text, nlohmann::json& out, std::string& error);
+  // Every JSON text the game reads (content, controls.json, script literals) goes through parse: on
+  // a syntax error, or nesting deeper than kMaxJsonDepth arrays and objects, it returns false with
+  // "line L, column C: what". Comments are allowed unless `comments` is false.
+  static constexpr int kMaxJsonDepth = 256;
+  static bool parse(std::string_view text, nlohmann::json& out, std::string& error, bool comments = true);
 };
 
 }  // namespace eng
