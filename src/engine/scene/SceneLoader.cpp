@@ -166,7 +166,6 @@ class Builder {
       Work w;
       w.entry = &objects[i];
       w.parent = parent;
-      w.parentPath = top;
       w.roots = &fileRoots;
       w.label = &label;
       w.fileRoot = true;
@@ -211,7 +210,6 @@ class Builder {
   struct Work {
     const json* entry = nullptr;  // an object or a placed template; null: finish the placement below
     SceneObject* parent = nullptr;
-    std::string parentPath;  // the parent's path while building (a placed root takes its name later)
     FileRoots* roots = nullptr;
     const std::string* label = nullptr;
     int depth = 0;                             // template nesting
@@ -220,7 +218,20 @@ class Builder {
     // Finishing a placement, once the template's whole tree is built:
     const json* placement = nullptr;
     FileRoots* placed = nullptr;
-    std::string at;
+  };
+
+  // Where an entry sits, as error lines name it ("scenes/A.json: /Level/Taxi"). Made only for a line: a
+  // path is as long as the object is deep, and building one per object would cost the square of it.
+  struct Where {
+    const std::string& label;
+    const SceneObject* parent;
+    const json& entry;
+    std::string operator()() const {
+      std::string name = entry.is_object() && entry.contains("name") && entry["name"].is_string()
+                             ? entry["name"].get<std::string>()
+                             : std::string("?");
+      return str(label, ": ", parent ? parent->path() : std::string(), "/", name);
+    }
   };
 
   // The objects a file makes once its templates are placed, counted before anything is built: eight
@@ -348,14 +359,7 @@ class Builder {
     return file;
   }
 
-  std::string where(const std::string& label, const std::string& parentPath, const json& j) {
-    std::string name = j.is_object() && j.contains("name") && j["name"].is_string()
-                           ? j["name"].get<std::string>()
-                           : std::string("?");
-    return str(label, ": ", parentPath, "/", name);
-  }
-
-  void applyPose(const json& j, SceneObject& o, const std::string& at) {
+  void applyPose(const json& j, SceneObject& o, const Where& at) {
     Transform& t = o.transform();
     if (j.contains("position")) {
       glm::vec3 p;
@@ -363,7 +367,7 @@ class Builder {
       if (e.empty())
         t.setLocalPosition(p);
       else
-        errors_.push_back(str(at, ": position: ", e));
+        errors_.push_back(str(at(), ": position: ", e));
     }
     if (j.contains("rotation")) {
       glm::quat q;
@@ -371,7 +375,7 @@ class Builder {
       if (e.empty())
         t.setLocalRotation(q);
       else
-        errors_.push_back(str(at, ": rotation: ", e));
+        errors_.push_back(str(at(), ": rotation: ", e));
     }
     if (j.contains("scale")) {
       glm::vec3 s;
@@ -379,28 +383,28 @@ class Builder {
       if (e.empty())
         t.setLocalScale(s);
       else
-        errors_.push_back(str(at, ": scale: ", e));
+        errors_.push_back(str(at(), ": scale: ", e));
     }
   }
 
-  void applyFlags(const json& j, SceneObject& o, const std::string& at) {
+  void applyFlags(const json& j, SceneObject& o, const Where& at) {
     if (j.contains("tag")) {
       if (j["tag"].is_string())
         o.setTag(j["tag"].get<std::string>());
       else
-        errors_.push_back(str(at, ": tag: expected a text"));
+        errors_.push_back(str(at(), ": tag: expected a text"));
     }
     if (j.contains("active")) {
       if (j["active"].is_boolean())
         o.setActive(j["active"].get<bool>());
       else
-        errors_.push_back(str(at, ": active: expected true or false"));
+        errors_.push_back(str(at(), ": active: expected true or false"));
     }
     if (j.contains("keepAcrossLoads")) {
       if (j["keepAcrossLoads"].is_boolean())
         o.setKeepAcrossLoads(j["keepAcrossLoads"].get<bool>());
       else
-        errors_.push_back(str(at, ": keepAcrossLoads: expected true or false"));
+        errors_.push_back(str(at(), ": keepAcrossLoads: expected true or false"));
     }
   }
 
@@ -426,27 +430,27 @@ class Builder {
 
   void placeTemplate(Work& w, std::vector<Work>& work) {
     const json& j = *w.entry;
-    std::string at = where(*w.label, w.parentPath, j);
+    Where at{*w.label, w.parent, j};
     for (auto& [k, v] : j.items())
       if (k != "template" && k != "name" && k != "tag" && k != "active" && k != "position" &&
           k != "rotation" && k != "scale" && k != "keepAcrossLoads")
-        errors_.push_back(str(at, ": unknown key '", k, "' on a placed template"));
+        errors_.push_back(str(at(), ": unknown key '", k, "' on a placed template"));
     if (!j["template"].is_string()) {
-      errors_.push_back(str(at, ": template: expected a template name"));
+      errors_.push_back(str(at(), ": template: expected a template name"));
       return;
     }
     std::string name = j["template"].get<std::string>();
     if (w.depth >= kMaxTemplateDepth) {
-      errors_.push_back(str(at, ": template '", name, "' nests too deeply (a template placing itself?)"));
+      errors_.push_back(str(at(), ": template '", name, "' nests too deeply (a template placing itself?)"));
       return;
     }
     if (!validTemplateName(name)) {
-      errors_.push_back(str(at, ": template: '", name, "' is not a template name"));
+      errors_.push_back(str(at(), ": template: '", name, "' is not a template name"));
       return;
     }
     TemplateFile& file = templateFile(name);
     if (!file.found) {
-      errors_.push_back(str(at, ": no object template named '", name, "' (", file.label, ")"));
+      errors_.push_back(str(at(), ": no object template named '", name, "' (", file.label, ")"));
       return;
     }
     if (!file.ok) {
@@ -458,16 +462,15 @@ class Builder {
     rootSets_.emplace_back();
     Work finish;
     finish.parent = w.parent;
+    finish.label = w.label;
     finish.roots = w.roots;
     finish.fileRoot = w.fileRoot;
     finish.out = w.out;
     finish.placement = &j;
     finish.placed = &rootSets_.back();
-    finish.at = std::move(at);
     Work root;
     root.entry = &file.doc["objects"][0];
     root.parent = w.parent;
-    root.parentPath = std::move(w.parentPath);
     root.roots = &rootSets_.back();
     root.label = &file.label;
     root.depth = w.depth + 1;
@@ -480,57 +483,57 @@ class Builder {
     if (w.placed->objects.empty()) return;  // the template's root was refused
     SceneObject* root = w.placed->objects.front();
     const json& j = *w.placement;
+    Where at{*w.label, w.parent, j};
     if (j.contains("name")) {
       if (j["name"].is_string())
         root->setName(j["name"].get<std::string>());
       else
-        errors_.push_back(str(w.at, ": name: expected a text"));
+        errors_.push_back(str(at(), ": name: expected a text"));
     }
-    applyFlags(j, *root, w.at);
-    if (j.contains("position") || j.contains("rotation") || j.contains("scale")) applyPose(j, *root, w.at);
+    applyFlags(j, *root, at);
+    if (j.contains("position") || j.contains("rotation") || j.contains("scale")) applyPose(j, *root, at);
     if (w.fileRoot) joinRoots(w, root);
   }
 
   void buildObject(Work& w, std::vector<Work>& work) {
     const json& j = *w.entry;
     if (!j.is_object()) {
-      errors_.push_back(str(*w.label, ": ", w.parent ? w.parentPath : std::string("/"),
+      errors_.push_back(str(*w.label, ": ", w.parent ? w.parent->path() : std::string("/"),
                             ": expected an object, got ", describeJson(j)));
       return;
     }
-    std::string at = where(*w.label, w.parentPath, j);
+    Where at{*w.label, w.parent, j};
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-      errors_.push_back(str(at, ": every object needs a \"name\""));
+      errors_.push_back(str(at(), ": every object needs a \"name\""));
       return;
     }
     std::string name = j["name"].get<std::string>();
     if (name.find('/') != std::string::npos) {
-      errors_.push_back(str(at, ": object names cannot contain '/'"));
+      errors_.push_back(str(at(), ": object names cannot contain '/'"));
       return;
     }
     for (auto& [k, v] : j.items())
       if (k != "name" && k != "tag" && k != "active" && k != "position" && k != "rotation" && k != "scale" &&
           k != "components" && k != "children" && k != "keepAcrossLoads")
-        errors_.push_back(str(at, ": unknown key '", k, "'"));
+        errors_.push_back(str(at(), ": unknown key '", k, "'"));
     SceneObject& o = world_.createStaged(name, w.parent);
     created.push_back(&o);
     if (w.fileRoot) joinRoots(w, &o);
-    std::string path = str(w.parentPath, "/", name);
     applyFlags(j, o, at);
     applyPose(j, o, at);
     if (j.contains("components")) {
       if (!j["components"].is_array()) {
-        errors_.push_back(str(at, ": \"components\" must be an array"));
+        errors_.push_back(str(at(), ": \"components\" must be an array"));
       } else {
         for (auto& c : j["components"]) {
           if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-            errors_.push_back(str(at, ": a component needs a \"type\""));
+            errors_.push_back(str(at(), ": a component needs a \"type\""));
             continue;
           }
           std::string typeName = c["type"].get<std::string>();
           const TypeInfo* type = Registry::find(typeName);
           if (!type || !type->create) {
-            errors_.push_back(str(at, ": ", typeName, ": unknown component type"));
+            errors_.push_back(str(at(), ": ", typeName, ": unknown component type"));
             continue;
           }
           Component& comp = world_.addComponentTo(o, *type);
@@ -538,7 +541,7 @@ class Builder {
             if (c["enabled"].is_boolean())
               comp.setEnabled(c["enabled"].get<bool>());
             else
-              errors_.push_back(str(at, ": ", typeName, ".enabled: expected true or false"));
+              errors_.push_back(str(at(), ": ", typeName, ".enabled: expected true or false"));
           }
           pending_.push_back(Pending{&comp, &c, &o, w.roots, w.label});
         }
@@ -547,13 +550,12 @@ class Builder {
     if (j.contains("children")) {
       const json& kids = j["children"];
       if (!kids.is_array()) {
-        errors_.push_back(str(at, ": \"children\" must be an array"));
+        errors_.push_back(str(at(), ": \"children\" must be an array"));
       } else {
         for (size_t i = kids.size(); i-- > 0;) {
           Work child;
           child.entry = &kids[i];
           child.parent = &o;
-          child.parentPath = path;
           child.roots = w.roots;
           child.label = w.label;
           child.depth = w.depth;
