@@ -1,7 +1,9 @@
 #pragma once
 // Reads scene files and object templates into staged scene objects. Everything is checked before anything
 // goes live: unknown component types and fields, wrong value types, references that do not resolve or are
-// ambiguous, missing assets. Each problem is one line:  FILE: /object/path: Component.field: what is wrong
+// ambiguous, missing assets, numbers past their field's range. A file that would make more than 200,000
+// objects once its templates are placed is refused before anything is built. Each problem is one line:
+//   FILE: /object/path: Component.field: what is wrong
 //
 // File shape:
 //   {"settings": {...},                       optional, scene-wide values read by engine services
