@@ -138,6 +138,9 @@ struct BrokenCase {
   std::vector<std::pair<std::string, std::string>> files = {};  // more content (templates)
 };
 
+// Failure messages name the case, not a dump of its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
+
 std::string holderWith(const std::string& fields) {
   return R"({"objects": [{"name": "A", "components": [{"type": "Holder", )" + fields + "}]}]}";
 }
