@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "app/Autopilot.h"
+#include "app/AutopilotRun.h"
 #include "app/Script.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -101,7 +101,7 @@ int HeadlessRunner::run() {
   if (!world) return 2;
   AdRequestsAtExit adRequests{*world};
   if (script) script->begin();
-  std::optional<Autopilot> autopilot;
+  std::optional<autopilot::Autopilot> autopilot;
   if (options_.autopilot) autopilot.emplace(autopilotSettings(options_), &std::cout);
   // Without a limit a scripted run lasts until its last line, an autopilot run until its level (or
   // career) ends; an unscripted one 30 s.
