@@ -18,6 +18,7 @@
 #include "game/GameRegistry.h"
 #include "level/PlayerController.h"
 #include "state/Constants.h"
+#include "state/GameSettings.h"
 
 namespace app {
 
@@ -46,6 +47,7 @@ std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
   config.editorMode = options.editorMode;
   config.headless = headless;
   auto world = std::make_unique<eng::World>(config);
+  game::GameSettings::ensure(world->prefs());
   if (options.level) game::Constants::level = *options.level;
   if (options.taxi) game::Constants::selectedTaxi = *options.taxi;
   auto& scenes = world->scenes();
