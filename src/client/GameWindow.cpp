@@ -26,6 +26,7 @@
 #include "client/PointerRouter.h"
 #include "client/SceneRenderer.h"
 #include "client/Screenshot.h"
+#include "client/SettingsScreen.h"
 #include "client/SoundMixer.h"
 #include "client/TextureCache.h"
 #include "client/WidgetPainter.h"
@@ -223,6 +224,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   m.mixer = std::make_unique<SoundMixer>();
   if (m.audioSubsystem) m.mixer->open(contentDir);
   PlayerControls controls(ControlBindings::loadFrom(world.prefs().dir()));
+  SettingsScreen settingsScreen(controls, world.prefs().dir());
   TextureCache textures(contentDir);
   WidgetPainter painter(m.fonts, textures);
   AdOverlay overlay(m.fonts);
@@ -254,6 +256,14 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
                      y * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
   };
 
+  auto eventPointer = [&](const SDL_Event& ev) {
+    if (ev.type == SDL_MOUSEMOTION)
+      return toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+    if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP)
+      return toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+    return glm::vec2(-1.0f);
+  };
+
   bool running = true;
   while (running) {
     int width = 1, height = 1;
@@ -265,6 +275,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (settingsScreen.handle(e, world, eventPointer(e))) continue;
       switch (e.type) {
         case SDL_QUIT:
           running = false;
@@ -326,6 +337,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     last = now;
     realDt = std::clamp(realDt, 0.0, kMaxFrameSeconds);
 
+    settingsScreen.apply(world);
     controls.update(world, static_cast<float>(realDt), pointers.driving(ui));
     if (beforeFrame)
       if (auto end = beforeFrame(world)) {
@@ -389,6 +401,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     painter.draw(list, ui, hovered.get(), pointers);
     painter.drawLabels(list, ui);
     overlay.drawBanners(list, world, fw, fh);
+    settingsScreen.draw(world, m.fonts, fw, fh);
     overlay.drawCover(*ImGui::GetForegroundDrawList(), world, fw, fh, mouse);
     ImGui::Render();
     glViewport(0, 0, width, height);
