@@ -38,6 +38,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
 
 namespace client {
@@ -399,6 +400,17 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       mouseMoved = false;
     }
     painter.draw(list, ui, hovered.get(), pointers);
+    // The keys' focus, always drawn while a screen offers one.
+    if (auto* focus = world.findSystem<eng::UiFocus>();
+        focus && focus->focused() && !SettingsScreen::shown(world))
+      for (const auto& item : ui.layout())
+        if (item.button == focus->focused()) {
+          const float pad = 4.0f * item.scale;
+          list.AddRect(ImVec2(item.rect.x - pad, item.rect.y - pad),
+                       ImVec2(item.rect.x + item.rect.w + pad, item.rect.y + item.rect.h + pad),
+                       IM_COL32(255, 204, 0, 255), 6.0f * item.scale, 0, 4.0f * item.scale);
+          break;
+        }
     painter.drawLabels(list, ui);
     overlay.drawBanners(list, world, fw, fh);
     settingsScreen.draw(world, m.fonts, fw, fh);
