@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Autopilot.h"
+#include "app/AutopilotRun.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "engine/core/World.h"
@@ -55,7 +55,7 @@ Figures play(int level, int taxi, uint64_t seed, bool career) {
     f.reason = "the level scene did not load";
     return f;
   }
-  app::Autopilot autopilot(app::autopilotSettings(options));
+  autopilot::Autopilot autopilot(app::autopilotSettings(options));
   const long limit = 60L * 60 * 60 * (career ? 10 : 1);
   const Clock::time_point begin = Clock::now();
   for (long i = 0; i < limit; ++i) {

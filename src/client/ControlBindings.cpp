@@ -22,12 +22,6 @@ namespace {
 constexpr const char* kActionNames[kControlActionCount] = {
     "throttle", "reverse", "left", "right", "handBrake", "back", "pause", "map", "fullscreen"};
 
-// Gamepad buttons have no fullscreen or driving-axis actions: the sticks and triggers drive.
-bool padAction(ControlAction a) {
-  return a == ControlAction::HandBrake || a == ControlAction::Back || a == ControlAction::Pause ||
-         a == ControlAction::Map;
-}
-
 std::optional<ControlAction> actionFromName(std::string_view name) {
   for (int i = 0; i < kControlActionCount; ++i)
     if (name == kActionNames[i]) return static_cast<ControlAction>(i);
@@ -138,7 +132,7 @@ std::optional<ControlBindings> ControlBindings::parse(std::string_view text, std
       }
       for (auto& [name, button] : value.items()) {
         auto action = actionFromName(name);
-        if (!action || !padAction(*action)) {
+        if (!action || !ControlBindings::padAction(*action)) {
           error = str("\"gamepad\": \"", name, "\" is not a gamepad action (handBrake, back, pause, map)");
           return std::nullopt;
         }
@@ -198,6 +192,35 @@ std::string ControlBindings::toJson() const {
   out << "  \"centeringSeconds\": " << json(centeringSeconds).dump() << ",\n";
   out << "  \"stickDeadZone\": " << json(stickDeadZone).dump() << "\n}\n";
   return out.str();
+}
+
+// Gamepad buttons have no fullscreen or driving-axis actions: the sticks and triggers drive.
+bool ControlBindings::padAction(ControlAction a) {
+  return a == ControlAction::HandBrake || a == ControlAction::Back || a == ControlAction::Pause ||
+         a == ControlAction::Map;
+}
+
+bool ControlBindings::saveTo(const std::filesystem::path& dataDir, std::string& error) const {
+  const std::filesystem::path file = dataDir / "controls.json";
+  const std::filesystem::path temp = dataDir / "controls.json.tmp";
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << toJson();
+    out.flush();
+    if (!out.good()) {
+      error = str(file.string(), ": cannot be written (", temp.string(), " failed)");
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    error = str(file.string(), ": cannot be replaced: ", ec.message());
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 ControlBindings ControlBindings::loadFrom(const std::filesystem::path& dataDir) {

@@ -45,6 +45,12 @@ struct ControlBindings {
   // read or is broken gives one log line and the defaults.
   static ControlBindings loadFrom(const std::filesystem::path& dataDir);
 
+  // Writes DIR/controls.json through a temporary file renamed over it, so a crash never leaves half a
+  // file. On failure returns false with `error` naming the file and the reason.
+  bool saveTo(const std::filesystem::path& dataDir, std::string& error) const;
+  // Whether a gamepad button can be bound to the action (the sticks and triggers drive).
+  static bool padAction(ControlAction action);
+
   bool keyBound(ControlAction action, int scancode) const;
   // The names of an action's keys and of its gamepad button ("" when none), as the file gives them.
   std::vector<std::string> keyNames(ControlAction action) const;

@@ -69,6 +69,18 @@ float stick(SDL_GameController* pad, float deadZone) {
 PlayerControls::PlayerControls(ControlBindings bindings)
     : bindings_(std::move(bindings)), ramp_(bindings_.steeringSeconds, bindings_.centeringSeconds) {}
 
+void PlayerControls::setBindings(ControlBindings bindings) {
+  bindings_ = std::move(bindings);
+  ramp_ =
+      SteeringRamp(bindings_.steeringSeconds / steeringSpeed_, bindings_.centeringSeconds / steeringSpeed_);
+}
+
+void PlayerControls::setSteeringSpeed(float speed) {
+  if (!(speed > 0.0f) || speed == steeringSpeed_) return;
+  steeringSpeed_ = speed;
+  setBindings(std::move(bindings_));
+}
+
 PlayerControls::~PlayerControls() {
   for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
 }

@@ -14,6 +14,8 @@
 #include "engine/media/AudioSystem.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "state/GameSettings.h"
 
 namespace client {
 
@@ -158,6 +160,14 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     voiceChannel_.erase(it);
   }
   const auto& voices = audio->voices();
+  // The player's volumes: every sound the audio system lists is an effect; music plays apart from it.
+  const float effects = game::GameSettings::gain(world.prefs(), game::GameSettings::effectsVolume);
+  const float music = game::GameSettings::gain(world.prefs(), game::GameSettings::musicVolume);
+  Mix_VolumeMusic(
+      static_cast<int>(std::lround(std::clamp(music * audio->volume(), 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  auto level = [&](float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume * effects, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  };
   // A taxi that carries its own looping engine sound gets the hum in its place, at that sound's volume,
   // rather than two engines at once.
   const eng::AudioSystem::Voice* engineVoice = nullptr;
@@ -188,7 +198,7 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     if (ch < 0) continue;
     channelVoice_[static_cast<size_t>(ch)] = id;
     voiceChannel_[id] = ch;
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(v->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, level(v->volume));
   }
   for (const auto& v : voices) {
     auto it = voiceChannel_.find(v.id);
@@ -201,7 +211,7 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
       voiceChannel_.erase(it);
       continue;
     }
-    Mix_Volume(it->second, static_cast<int>(std::lround(std::clamp(v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(it->second, level(v.volume));
   }
 
   if (hum_ && hum_->playing) {
@@ -220,7 +230,7 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     const float k = std::clamp(realDt * 12.0f, 0.0f, 1.0f);
     hum_->level = target == 0.0f ? 0.0f : hum_->level + (target - hum_->level) * k;
     hum_->rate.store(pitch, std::memory_order_relaxed);
-    Mix_Volume(Hum::kChannel, static_cast<int>(std::lround(hum_->level * MIX_MAX_VOLUME)));
+    Mix_Volume(Hum::kChannel, level(hum_->level));
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // SoundMixer: plays what the audio system lists through SDL_mixer. Every voice gets a channel of its own
 // (more are opened when all are busy), so one-shots overlap; each frame every channel's volume is set to
-// the voice's heard volume, so mute, the listener's enabled flag and the global volume apply at once.
+// the voice's heard volume times the player's effects volume, so mute, the listener's enabled flag, the
+// global volume and the settings apply at once. Music plays at the player's music volume.
 // The taxi's engine hum (content/audio/Engine.wav, looped on a channel of its own) follows the player's
 // speed: louder and higher as it goes faster, silent while nothing is heard. A taxi that plays its own
 // looping Engine clip has the hum in its place, at that source's volume (muting it mutes the hum).

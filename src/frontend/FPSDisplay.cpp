@@ -2,9 +2,12 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiText.h"
+#include "state/GameSettings.h"
 
 namespace game {
 
@@ -24,6 +27,11 @@ void FPSDisplay::update() {
   deltaTime += (eng::Time::deltaTime() - deltaTime) * 0.1f;
   msec = deltaTime * 1000.0f;
   fps = 1.0f / deltaTime;
+  if (GameSettings::get(world().prefs(), GameSettings::showFrameRate) == 0) {
+    // Hidden by the player: the smoothing goes on, so the readout is right again the moment it returns.
+    if (!fpsText->text.empty()) fpsText->setText("");
+    return;
+  }
   fpsText->setText(eng::str(eng::fixed(msec, 1), " ms (", eng::fixed(fps, 0), " fps)"));
 }
 

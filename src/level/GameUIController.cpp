@@ -1,6 +1,8 @@
 #include "level/GameUIController.h"
 
+#include <array>
 #include <functional>
+#include <string_view>
 
 #include "ads/AdsManager.h"
 #include "engine/core/Describe.h"
@@ -12,10 +14,14 @@
 #include "engine/media/Material.h"
 #include "engine/media/RenderSettings.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "frontend/SettingsMenu.h"
 #include "state/Constants.h"
 
 namespace game {
@@ -93,6 +99,13 @@ void GameUIController::start() {
 void GameUIController::update() {
   eng::RenderSettings::skybox().setFloat("_Rotation", static_cast<float>(eng::Time::time() * 0.5));
   cashText->setText(std::to_string(eng::Prefs::getInt(Constants::totalCoins)));
+  // The back key (Escape, a pad's B) presses what the screen offers to go back with: the pause dialog's
+  // Resume, the big map's close, else the pause button. Left alone while the settings screen has it.
+  if (eng::Input::getKeyDown(eng::Key::Escape) && !SettingsMenu::holdsBack()) {
+    static constexpr std::array<std::string_view, 3> kBack = {"Resume", "CloseBigMap", "GamePaused"};
+    auto& ui = world().system<eng::UiSystem>();
+    if (eng::UiButton* b = ui.buttonFor(kBack)) ui.click(*b);
+  }
 }
 
 void GameUIController::playButtonSound() {

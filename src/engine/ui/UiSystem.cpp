@@ -193,4 +193,15 @@ void UiSystem::immediatePass() {
   guiLabels_ = gui.takeLabels();
 }
 
+UiButton* UiSystem::buttonFor(std::span<const std::string_view> operations) const {
+  const auto items = layout();
+  for (std::string_view op : operations)
+    for (const auto& item : items) {
+      if (!item.button || !refusal(*item.button).empty()) continue;
+      for (const Binding& b : item.button->bindings)
+        if (b.op == op) return item.button;
+    }
+  return nullptr;
+}
+
 }  // namespace eng

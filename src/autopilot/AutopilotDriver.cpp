@@ -1,4 +1,4 @@
-#include "app/AutopilotDriver.h"
+#include "autopilot/AutopilotDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "engine/physics/VehicleController.h"
 #include "engine/platform/Log.h"
 
-namespace app {
+namespace autopilot {
 
 using eng::str;
 using Kind = AutopilotDriver::Obstacle::Kind;
@@ -206,7 +206,7 @@ void AutopilotDriver::detach() {
   hold();
 }
 
-void AutopilotDriver::setGoal(const AutopilotGoal& goal) {
+void AutopilotDriver::setGoal(const RouteGoal& goal) {
   goal_ = goal;
   hasGoal_ = true;
   needPlan_ = true;
@@ -359,7 +359,7 @@ void AutopilotDriver::setSpeed(const Car& c, float wanted) {
 
 float AutopilotDriver::desiredSpeed(const Car& c) const {
   const eng::VehicleController& v = *c.vehicle;
-  const AutopilotPath& path = plan_.path;
+  const RoutePath& path = plan_.path;
   float top = std::min(settings_.cruiseKmh, v.topSpeed - 5.0f) / 3.6f;
   float want = std::max(2.0f, top);
   const float a = settings_.brakeDecel;
@@ -399,7 +399,7 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
   Obstacle nearest;
   auto* physics = world.findSystem<eng::PhysicsWorld>();
   if (!physics) return nearest;
-  const AutopilotPath& path = plan_.path;
+  const RoutePath& path = plan_.path;
   const float v = std::max(0.0f, c.forwardSpeed);
   const float sFront = s_ + front_;
   const float sEnd = std::min(path.length(), sFront + v * v / (2.0f * settings_.brakeDecel) + 14.0f);
@@ -428,7 +428,7 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
 
   // On the way over a zebra, people who are only heading for the car's way over it cross after it: the
   // car was clear to go, and slowing down now would put it in their way.
-  const AutopilotPlan::Span* over = zebraUnderway();
+  const RoutePlan::Span* over = zebraUnderway();
 
   const double dt = seenAt_ >= 0.0 ? now_ - seenAt_ : 0.0;
   std::unordered_map<uint64_t, glm::vec3> seen;
@@ -576,7 +576,7 @@ void AutopilotDriver::startReverse(const Car& c, const char* why, double pause) 
 
 void AutopilotDriver::follow(eng::World& world, const Car& c) {
   eng::DrivingInput& in = eng::DrivingInput::shared();
-  const AutopilotPath& path = plan_.path;
+  const RoutePath& path = plan_.path;
   if (state_ != State::Stuck) state_ = State::Driving;
 
   // Well clear of the place where it got stuck: a fresh start.
@@ -753,7 +753,7 @@ void AutopilotDriver::backOut(eng::World& world, const Car& c) {
   const glm::vec3 h = flatUnit(goal_.heading);
   const float behind = -glm::dot(c.position - goal_.spot, h);
   const bool out =
-      plan_.fromLane ? s_ <= plan_.approachFrom - 8.0f : behind >= AutopilotPlanner::kApproachRun + 2.0f;
+      plan_.fromLane ? s_ <= plan_.approachFrom - 8.0f : behind >= RoutePlanner::kApproachRun + 2.0f;
   if (out || now_ - modeSince_ > 15.0 || frontBlocked(world, c, true, 1.0f) || peopleClose(world, c, true) ||
       dropAhead(world, c, true, 1.5f)) {
     hold();
@@ -788,7 +788,7 @@ bool AutopilotDriver::inWatchOf(eng::World& world, const Car& c, const Obstacle&
 }
 
 bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
-  const AutopilotPath& path = plan_.path;
+  const RoutePath& path = plan_.path;
   const Obstacle& o = obstacle_;
   // Round it on the left, back into the lane well past it; never across the run into a spot.
   const float from = std::max(s_ + 1.0f, o.sMin - 9.0f);
@@ -802,13 +802,13 @@ bool AutopilotDriver::overtake(eng::World& world, const Car& c) {
   for (float s = o.sMin - 3.0f; s <= o.sMax + 3.0f; s += 1.5f)
     points.push_back(path.pointAt(s) - rightOf(path.directionAt(s)) * shift);
   for (const glm::vec3& p : path.between(to, path.length())) points.push_back(p);
-  AutopilotPath around(points);
+  RoutePath around(points);
   if (around.empty()) return false;
 
   // The way round must be free of everything the driver stops for, and of walls.
   auto* physics = world.findSystem<eng::PhysicsWorld>();
   if (!physics) return false;
-  AutopilotPath kept = plan_.path;
+  RoutePath kept = plan_.path;
   plan_.path = around;
   Obstacle next = scan(world, c);
   plan_.path = kept;
@@ -884,7 +884,7 @@ float AutopilotDriver::zebraSpeed(eng::World& world, const Car& c) {
   const float v = std::max(0.0f, c.forwardSpeed);
   // Backed away from the zebra it had set off over: it looks again before it goes.
   if (zebraGo_ >= 0.0f && nose < zebraGo_ - kZebraGap - 1.5f) zebraGo_ = -1.0f;
-  for (const AutopilotPlan::Span& z : plan_.zebras) {
+  for (const RoutePlan::Span& z : plan_.zebras) {
     if (s_ + rear_ > z.to + 1.0f) continue;  // over it
     if (nose >= z.from) continue;            // on the stripes: on its way over
     // The car waits with its nose a little short of the stripes, clear of anyone walking on them.
@@ -916,8 +916,8 @@ float AutopilotDriver::zebraSpeed(eng::World& world, const Car& c) {
   return 1e9f;
 }
 
-const AutopilotPlan::Span* AutopilotDriver::zebraUnderway() const {
-  for (const AutopilotPlan::Span& z : plan_.zebras)
+const RoutePlan::Span* AutopilotDriver::zebraUnderway() const {
+  for (const RoutePlan::Span& z : plan_.zebras)
     if (s_ + rear_ <= z.to + 1.0f && (s_ + front_ >= z.from || std::abs(zebraGo_ - z.from) < 0.5f)) return &z;
   return nullptr;
 }
@@ -925,7 +925,7 @@ const AutopilotPlan::Span* AutopilotDriver::zebraUnderway() const {
 bool AutopilotDriver::zebraBusy(eng::World& world, const Car& c, float from, float to, bool held) const {
   auto* physics = world.findSystem<eng::PhysicsWorld>();
   if (!physics) return false;
-  const AutopilotPath& path = plan_.path;
+  const RoutePath& path = plan_.path;
   // How long until the car's tail is over the far edge, if it goes on (or sets off) with a modest pull,
   // and a second and a half more: whoever is in its way within that time must cross first.
   const float v = std::max(0.0f, c.forwardSpeed);
@@ -1040,4 +1040,4 @@ void AutopilotDriver::turnAround(eng::World& world, const Car& c) {
   }
 }
 
-}  // namespace app
+}  // namespace autopilot

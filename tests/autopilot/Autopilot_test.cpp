@@ -1,7 +1,7 @@
 // The autopilot answers the ad-consent question through its button wherever the ad manager asks it: in
 // the start-up scene of a first run, and in a level when the run starts there (the manager is made by
 // the level and asks over it).
-#include "app/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +23,19 @@ bool asked() {
 TEST(Autopilot, AnswersTheConsentQuestionWhereverItIsAskedAndGoesOn) {
   struct Case {
     const char* scene;
-    std::function<bool(test::TestWorld&, const app::Autopilot&)> wentOn;
+    std::function<bool(test::TestWorld&, const autopilot::Autopilot&)> wentOn;
   };
   const Case cases[] = {
-      {"StartUp",
-       [](test::TestWorld& w, const app::Autopilot&) { return w->scenes().activeName() == "MainMenu"; }},
-      {"GamePlay", [](test::TestWorld&, const app::Autopilot& a) { return a.levels().size() == 1; }},
+      {"StartUp", [](test::TestWorld& w,
+                     const autopilot::Autopilot&) { return w->scenes().activeName() == "MainMenu"; }},
+      {"GamePlay", [](test::TestWorld&, const autopilot::Autopilot& a) { return a.levels().size() == 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     test::TestWorld w;  // a fresh data folder: nothing answered yet
     game::Constants::level = 4;
     ASSERT_TRUE(w.loadScene(c.scene));
-    app::Autopilot autopilot({});
+    autopilot::Autopilot autopilot({});
     auto stepUntil = [&](auto done, double seconds) {
       return w.stepUntil(
           [&] {

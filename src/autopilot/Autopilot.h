@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AutopilotDriver.h"
-#include "app/Options.h"
+#include "autopilot/AutopilotDriver.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -36,7 +35,7 @@ class LevelSelection;
 class RobotSelection;
 }  // namespace game
 
-namespace app {
+namespace autopilot {
 
 class Autopilot {
  public:
@@ -152,10 +151,4 @@ class Autopilot {
   double errandPlanned_ = -1e9;
 };
 
-// The autopilot the command line asks for (--career, --level, --taxi).
-Autopilot::Settings autopilotSettings(const Options& options);
-// The exit status of a run the autopilot played; a failure, or a run that ended before the autopilot
-// was done, is explained in one line on standard error.
-int autopilotStatus(const Autopilot& autopilot);
-
-}  // namespace app
+}  // namespace autopilot

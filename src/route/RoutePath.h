@@ -1,17 +1,17 @@
 #pragma once
-// AutopilotPath: a polyline the autopilot drives along, measured by arc length on the ground plane (the
+// RoutePath: a polyline the autopilot drives along, measured by arc length on the ground plane (the
 // height of the points is kept for the caller but ignored by every measure here). Repeated points are
 // dropped; a path of fewer than two distinct points is empty.
 #include <vector>
 
 #include <glm/glm.hpp>
 
-namespace app {
+namespace route {
 
-class AutopilotPath {
+class RoutePath {
  public:
-  AutopilotPath() = default;
-  explicit AutopilotPath(std::vector<glm::vec3> points);
+  RoutePath() = default;
+  explicit RoutePath(std::vector<glm::vec3> points);
 
   bool empty() const { return points_.size() < 2; }
   float length() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }
@@ -48,4 +48,4 @@ inline glm::vec3 rightOf(glm::vec3 d) {
 }
 glm::vec3 flatUnit(glm::vec3 v);
 
-}  // namespace app
+}  // namespace route

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/AutopilotDriver.h"
+#include "autopilot/AutopilotDriver.h"
 #include "engine/core/Describe.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -161,7 +161,7 @@ inline std::string scene(const std::string& settings, const std::vector<std::str
 // Runs the driver before every frame until `done` holds or `seconds` of frames have passed. Returns
 // whether it held.
 template <class F>
-bool drive(test::TestWorld& w, app::AutopilotDriver& d, F&& done, double seconds) {
+bool drive(test::TestWorld& w, autopilot::AutopilotDriver& d, F&& done, double seconds) {
   for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
     d.frame(w.world());
     w.frames(1);

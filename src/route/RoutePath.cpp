@@ -1,10 +1,10 @@
-#include "app/AutopilotPath.h"
+#include "route/RoutePath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace app {
+namespace route {
 
 glm::vec3 flatUnit(glm::vec3 v) {
   v.y = 0.0f;
@@ -12,7 +12,7 @@ glm::vec3 flatUnit(glm::vec3 v) {
   return l > 1e-6f ? v / l : glm::vec3(0.0f, 0.0f, 1.0f);
 }
 
-AutopilotPath::AutopilotPath(std::vector<glm::vec3> points) {
+RoutePath::RoutePath(std::vector<glm::vec3> points) {
   for (const glm::vec3& p : points) {
     if (!points_.empty() && glm::length(ground(p) - ground(points_.back())) < 0.05f) continue;
     points_.push_back(p);
@@ -26,14 +26,14 @@ AutopilotPath::AutopilotPath(std::vector<glm::vec3> points) {
     cumulative_[i] = cumulative_[i - 1] + glm::length(ground(points_[i]) - ground(points_[i - 1]));
 }
 
-size_t AutopilotPath::segmentAt(float s) const {
+size_t RoutePath::segmentAt(float s) const {
   // The segment i runs from point i to point i + 1.
   auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), s);
   size_t i = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
   return std::min(i, points_.size() - 2);
 }
 
-glm::vec3 AutopilotPath::pointAt(float s) const {
+glm::vec3 RoutePath::pointAt(float s) const {
   if (empty()) return points_.empty() ? glm::vec3(0.0f) : points_.front();
   s = std::clamp(s, 0.0f, length());
   size_t i = segmentAt(s);
@@ -42,13 +42,13 @@ glm::vec3 AutopilotPath::pointAt(float s) const {
   return glm::mix(points_[i], points_[i + 1], std::clamp(t, 0.0f, 1.0f));
 }
 
-glm::vec3 AutopilotPath::directionAt(float s) const {
+glm::vec3 RoutePath::directionAt(float s) const {
   if (empty()) return {0.0f, 0.0f, 1.0f};
   size_t i = segmentAt(std::clamp(s, 0.0f, length()));
   return flatUnit(points_[i + 1] - points_[i]);
 }
 
-float AutopilotPath::project(glm::vec3 p, float from, float to, float* lateral) const {
+float RoutePath::project(glm::vec3 p, float from, float to, float* lateral) const {
   if (empty()) {
     if (lateral) *lateral = 0.0f;
     return 0.0f;
@@ -77,7 +77,7 @@ float AutopilotPath::project(glm::vec3 p, float from, float to, float* lateral) 
   return bestS;
 }
 
-std::vector<glm::vec3> AutopilotPath::between(float s0, float s1) const {
+std::vector<glm::vec3> RoutePath::between(float s0, float s1) const {
   std::vector<glm::vec3> out;
   if (empty() || s1 < s0) return out;
   out.push_back(pointAt(s0));
@@ -87,7 +87,7 @@ std::vector<glm::vec3> AutopilotPath::between(float s0, float s1) const {
   return out;
 }
 
-float AutopilotPath::turnBetween(float s0, float s1) const {
+float RoutePath::turnBetween(float s0, float s1) const {
   if (empty() || s1 <= s0) return 0.0f;
   float total = 0.0f;
   for (size_t i = segmentAt(std::max(0.0f, s0)) + 1; i + 1 < points_.size(); ++i) {
@@ -99,4 +99,4 @@ float AutopilotPath::turnBetween(float s0, float s1) const {
   return total;
 }
 
-}  // namespace app
+}  // namespace route

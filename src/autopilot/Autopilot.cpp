@@ -1,4 +1,4 @@
-#include "app/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +28,10 @@
 #include "level/PhoneCallController.h"
 #include "level/PickandDropController.h"
 #include "level/TimeManager.h"
+#include "route/ActiveStop.h"
 #include "state/Constants.h"
 
-namespace app {
+namespace autopilot {
 
 using eng::str;
 
@@ -73,74 +74,7 @@ std::string taxiName(const game::RobotSelection* rs, int i) {
   return str("taxi ", i);
 }
 
-// The point of a position that is still to be served: an active object tagged "PickPoint" or
-// "DropPoint" whose sibling marker "p" is shown.
-eng::SceneObject* openPoint(eng::SceneObject& position) {
-  if (!position.activeInHierarchy()) return nullptr;
-  eng::Transform* marker = position.transform().find("p");
-  if (!marker || !marker->object().activeSelf()) return nullptr;
-  for (eng::Transform* child : position.transform().children()) {
-    eng::SceneObject& o = child->object();
-    if (o.activeSelf() && (o.compareTag("PickPoint") || o.compareTag("DropPoint"))) return &o;
-  }
-  return nullptr;
-}
-
-// Where the taxi must stand for a point: the middle of its trigger volumes, facing its "direction".
-std::optional<AutopilotGoal> goalFor(eng::SceneObject& point) {
-  eng::Transform* parent = point.transform().parent();
-  eng::Transform* direction = parent ? parent->find("direction") : nullptr;
-  if (!direction) return std::nullopt;
-  std::vector<eng::BoxCollider*> boxes;
-  glm::vec3 sum(0.0f);
-  float weight = 0.0f;
-  for (eng::BoxCollider* box : point.getComponentsInChildren<eng::BoxCollider>()) {
-    if (!box->isTrigger || !box->enabled() || !box->object().compareTag(point.tag())) continue;
-    glm::vec3 s = box->size * box->object().transform().lossyScale();
-    float w = std::max(1e-3f, std::abs(s.x * s.z));
-    sum += box->object().transform().transformPoint(box->center) * w;
-    weight += w;
-    boxes.push_back(box);
-  }
-  if (weight <= 0.0f) return std::nullopt;
-  AutopilotGoal g;
-  g.spot = sum / weight;
-  g.spot.y = point.transform().position().y;
-  g.heading = flatUnit(direction->forward());
-  g.park = true;
-  // How far the volumes reach from the middle, across the heading and along it.
-  const glm::vec3 across = rightOf(g.heading);
-  for (eng::BoxCollider* box : boxes) {
-    const eng::Transform& t = box->object().transform();
-    glm::vec3 h = box->size * 0.5f;
-    for (float x : {-h.x, h.x})
-      for (float z : {-h.z, h.z}) {
-        glm::vec3 corner = t.transformPoint(box->center + glm::vec3(x, 0.0f, z)) - g.spot;
-        g.halfWidth = std::max(g.halfWidth, std::abs(glm::dot(corner, across)));
-        g.halfLength = std::max(g.halfLength, std::abs(glm::dot(corner, g.heading)));
-      }
-  }
-  return g;
-}
-
 }  // namespace
-
-Autopilot::Settings autopilotSettings(const Options& options) {
-  Autopilot::Settings s;
-  s.career = options.career;
-  s.level = options.level;
-  s.taxi = options.taxi;
-  return s;
-}
-
-int autopilotStatus(const Autopilot& autopilot) {
-  if (!autopilot.finished()) {
-    std::cerr << "curbside: autopilot: the run ended before the level did\n";
-    return 1;
-  }
-  if (autopilot.exitCode() != 0) std::cerr << "curbside: " << autopilot.reason() << "\n";
-  return autopilot.exitCode();
-}
 
 Autopilot::Autopilot(Settings settings, std::ostream* story) : settings_(settings), story_(story) {}
 
@@ -401,15 +335,7 @@ void Autopilot::track(eng::World& world) {
       record.jobs.back().countdown = tm->timer;
 
   // The point to serve now.
-  eng::SceneObject* point = nullptr;
-  if (auto* lc = game::LevelController::instance.get()) {
-    int level = game::Constants::level;
-    if (level >= 0 && level < static_cast<int>(lc->levels.size()))
-      if (eng::SceneObject* lvl = lc->levels[static_cast<size_t>(level)].get();
-          lvl && lvl->activeInHierarchy())
-        for (eng::Transform* position : lvl->transform().children())
-          if ((point = openPoint(position->object()))) break;
-  }
+  eng::SceneObject* point = route::ActiveStop::find(world);
 
   // A served point: its marker went when the park was taken.
   if (target_ && !(target_ == point)) {
@@ -435,7 +361,7 @@ void Autopilot::track(eng::World& world) {
     driver_.clearGoal();
   }
   if (point && !target_ && !ended_) {
-    auto goal = goalFor(*point);
+    auto goal = route::ActiveStop::goalFor(*point);
     if (goal) {
       target_ = point;
       targetIsPick_ = point->compareTag("PickPoint");
@@ -495,7 +421,7 @@ bool Autopilot::errand(eng::World& world) {
     }
     if (!aim) return false;
     if (!driver_.hasGoal() || glm::length(ground(*aim - driver_.goal().spot)) > 2.0f) {
-      AutopilotGoal g;
+      RouteGoal g;
       g.spot = *aim;
       g.heading = flatUnit(*aim - at);
       g.park = false;
@@ -601,4 +527,4 @@ void Autopilot::ending(eng::World& world) {
   }
 }
 
-}  // namespace app
+}  // namespace autopilot

@@ -1,4 +1,4 @@
-#include "app/AutopilotRoadGraph.h"
+#include "route/RoadGraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AutopilotPath.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Str.h"
+#include "route/RoutePath.h"
 
-namespace app {
+namespace route {
 
 using eng::str;
 
@@ -41,13 +41,12 @@ constexpr float kTurnBackCost = 300.0f;
 
 }  // namespace
 
-std::optional<AutopilotRoadGraph> AutopilotRoadGraph::fromJson(const nlohmann::json& roads,
-                                                               std::string& error) {
+std::optional<RoadGraph> RoadGraph::fromJson(const nlohmann::json& roads, std::string& error) {
   if (!roads.is_object()) {
     error = "roads: expected an object with \"nodes\" and \"edges\"";
     return std::nullopt;
   }
-  AutopilotRoadGraph g;
+  RoadGraph g;
   auto nodes = roads.find("nodes");
   auto edges = roads.find("edges");
   if (nodes == roads.end() || !nodes->is_array()) {
@@ -105,8 +104,7 @@ std::optional<AutopilotRoadGraph> AutopilotRoadGraph::fromJson(const nlohmann::j
   return g;
 }
 
-std::optional<AutopilotRoadGraph::Entry> AutopilotRoadGraph::nearestLane(glm::vec3 p, glm::vec3 heading,
-                                                                         float reach) const {
+std::optional<RoadGraph::Entry> RoadGraph::nearestLane(glm::vec3 p, glm::vec3 heading, float reach) const {
   heading = flatUnit(heading);
   std::optional<Entry> best;
   float bestScore = std::numeric_limits<float>::max();
@@ -128,7 +126,7 @@ std::optional<AutopilotRoadGraph::Entry> AutopilotRoadGraph::nearestLane(glm::ve
   return best;
 }
 
-std::vector<glm::vec3> AutopilotRoadGraph::junctions() const {
+std::vector<glm::vec3> RoadGraph::junctions() const {
   std::vector<int> in(nodes_.size(), 0);
   for (const Edge& e : edges_) ++in[static_cast<size_t>(e.to)];
   std::vector<glm::vec3> out;
@@ -137,8 +135,7 @@ std::vector<glm::vec3> AutopilotRoadGraph::junctions() const {
   return out;
 }
 
-std::optional<AutopilotRoadGraph::LanePoint> AutopilotRoadGraph::laneBeside(glm::vec3 p, glm::vec3 heading,
-                                                                            float reach) const {
+std::optional<RoadGraph::LanePoint> RoadGraph::laneBeside(glm::vec3 p, glm::vec3 heading, float reach) const {
   heading = flatUnit(heading);
   std::optional<LanePoint> best;
   float nearest = reach;
@@ -158,8 +155,8 @@ std::optional<AutopilotRoadGraph::LanePoint> AutopilotRoadGraph::laneBeside(glm:
   return best;
 }
 
-std::vector<glm::vec3> AutopilotRoadGraph::route(glm::vec3 start, glm::vec3 heading, glm::vec3 goal,
-                                                 glm::vec3 goalHeading, float reach) const {
+std::vector<glm::vec3> RoadGraph::route(glm::vec3 start, glm::vec3 heading, glm::vec3 goal,
+                                        glm::vec3 goalHeading, float reach) const {
   auto entry = nearestLane(start, heading, reach);
   auto exit = nearestLane(goal, goalHeading, reach);
   if (!entry || !exit) return {};
@@ -234,4 +231,4 @@ std::vector<glm::vec3> AutopilotRoadGraph::route(glm::vec3 start, glm::vec3 head
   return points;
 }
 
-}  // namespace app
+}  // namespace route

@@ -1,6 +1,6 @@
 #pragma once
-// AutopilotPlanner: turns "stop the taxi here, facing this way" into a path to drive. It plans on the
-// scene's road network when the scene's settings give one ("roads", see AutopilotRoadGraph.h), else on
+// RoutePlanner: turns "stop the taxi here, facing this way" into a path to drive. It plans on the
+// scene's road network when the scene's settings give one ("roads", see RoadGraph.h), else on
 // the navigation mesh, else in a straight line. A parking goal ends in a straight run along the spot's
 // heading, so the taxi enters the spot already facing the right way and stays straight inside it.
 #include <optional>
@@ -8,16 +8,16 @@
 
 #include <glm/glm.hpp>
 
-#include "app/AutopilotPath.h"
-#include "app/AutopilotRoadGraph.h"
+#include "route/RoadGraph.h"
+#include "route/RoutePath.h"
 
 namespace eng {
 class World;
 }
 
-namespace app {
+namespace route {
 
-struct AutopilotGoal {
+struct RouteGoal {
   glm::vec3 spot{0.0f};                 // where the taxi's origin should stop
   glm::vec3 heading{0.0f, 0.0f, 1.0f};  // the way the taxi must face there
   bool park = true;                     // a parking spot: enter it straight along `heading`
@@ -26,8 +26,8 @@ struct AutopilotGoal {
   float halfWidth = 0.0f, halfLength = 0.0f;
 };
 
-struct AutopilotPlan {
-  AutopilotPath path;
+struct RoutePlan {
+  RoutePath path;
   float stopAt = 0.0f;        // arc length of the spot on the path
   float approachFrom = 0.0f;  // arc length where the straight run into the spot begins
   // The spot lies beside a lane and the path swings over from the lane into it; to try again the taxi
@@ -45,14 +45,14 @@ struct AutopilotPlan {
 
 // A zebra crossing as the road markings show it: a rectangle on the ground, `along` being the way the
 // stripes run (the way the traffic goes).
-struct AutopilotZebra {
+struct ZebraCrossing {
   glm::vec3 centre{0.0f};
   glm::vec3 along{0.0f, 0.0f, 1.0f};
   float halfAlong = 0.0f, halfAcross = 0.0f;
   bool contains(glm::vec3 p) const;
 };
 
-class AutopilotPlanner {
+class RoutePlanner {
  public:
   // The straight run into a spot, and how far before it the taxi starts to leave its lane for it.
   static constexpr float kApproachRun = 14.0f;
@@ -68,26 +68,26 @@ class AutopilotPlanner {
   // and stripes side by side make one crossing.
   void readScene(eng::World& world);
   bool hasRoads() const { return roads_.has_value(); }
-  const std::vector<AutopilotZebra>& zebras() const { return zebras_; }
+  const std::vector<ZebraCrossing>& zebras() const { return zebras_; }
 
   // `carHalfWidth`: half the width of the car that drives the plan.
-  AutopilotPlan plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
-                     float carHalfWidth = 0.85f) const;
+  RoutePlan plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const RouteGoal& goal,
+                 float carHalfWidth = 0.85f) const;
   // Finds the crossings and zebras along a plan's path again (after the path was changed).
-  void mark(AutopilotPlan& plan) const;
+  void mark(RoutePlan& plan) const;
 
  private:
-  std::optional<AutopilotPlan> besideLane(glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
-                                          float carHalfWidth) const;
+  std::optional<RoutePlan> besideLane(glm::vec3 from, glm::vec3 heading, const RouteGoal& goal,
+                                      float carHalfWidth) const;
 
-  AutopilotPlan route(eng::World& world, glm::vec3 from, glm::vec3 heading, const AutopilotGoal& goal,
-                      float carHalfWidth) const;
+  RoutePlan route(eng::World& world, glm::vec3 from, glm::vec3 heading, const RouteGoal& goal,
+                  float carHalfWidth) const;
 
-  std::optional<AutopilotRoadGraph> roads_;
+  std::optional<RoadGraph> roads_;
   std::vector<glm::vec3> junctions_;
-  std::vector<AutopilotZebra> zebras_;
+  std::vector<ZebraCrossing> zebras_;
 };
 
-const char* toString(AutopilotPlan::Source s);
+const char* toString(RoutePlan::Source s);
 
-}  // namespace app
+}  // namespace route

@@ -1,7 +1,7 @@
 // The autopilot's driver on small scenes: following a planned route in its lane, parking straight into a
 // spot (and trying again when the spot does not take the car), stopping for what stands in its way,
 // turning round, and getting free when stuck.
-#include "app/AutopilotDriver.h"
+#include "autopilot/AutopilotDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-using app::AutopilotDriver;
-using app::AutopilotGoal;
 using aptest::vec;
+using autopilot::AutopilotDriver;
+using route::RouteGoal;
 
 class Driver : public ::testing::Test {
  protected:
@@ -48,8 +48,8 @@ class Driver : public ::testing::Test {
 };
 
 // The parking goal of a spot as the fixture builds it (a 3.2 x 4.6 volume) facing north.
-AutopilotGoal bay(glm::vec3 at) {
-  AutopilotGoal g{at, {0, 0, 1}, true};
+RouteGoal bay(glm::vec3 at) {
+  RouteGoal g{at, {0, 0, 1}, true};
   g.halfWidth = 1.6f;
   g.halfLength = 2.3f;
   return g;
@@ -79,8 +79,8 @@ TEST_F(Driver, FollowsTheRoadsRoundACornerInItsLaneAndStopsAtTheGoal) {
         return driver_.state() == AutopilotDriver::State::Arrived;
       },
       60);
-  ASSERT_TRUE(arrived) << "at " << vec(pos()) << ", " << app::toString(driver_.state());
-  EXPECT_EQ(driver_.plan().source, app::AutopilotPlan::Source::Roads);
+  ASSERT_TRUE(arrived) << "at " << vec(pos()) << ", " << autopilot::toString(driver_.state());
+  EXPECT_EQ(driver_.plan().source, route::RoutePlan::Source::Roads);
   EXPECT_LT(glm::length(pos() - glm::vec3(80, pos().y, -2)), 0.8f);
   EXPECT_LT(worst, 0.8f);
   EXPECT_GT(fastest, 35.0f);  // it does not crawl on open road
@@ -144,7 +144,7 @@ TEST_P(DriverSqueezes, IntoATightBayBetweenParkedCarsWithoutTouchingThemOrTheKer
             aptest::block("Before", {5, 0, 40 - 8.95f}, car), aptest::block("After", {5, 0, 40 + 8.95f}, car),
             aptest::block("Kerb", {8.25f, 0, 0}, {4, 0.15f, 400})},
            c.taxiAt, c.taxiYaw, c.shape, "/Bay/direction"));
-  AutopilotGoal g{{5, 0, 40}, {0, 0, 1}, true};
+  RouteGoal g{{5, 0, 40}, {0, 0, 1}, true};
   g.halfWidth = 1.1f;
   g.halfLength = 2.5f;
   driver_.setGoal(g);
@@ -349,7 +349,7 @@ TEST_F(Driver, TurnsRoundWhenTheGoalLiesBehind) {
   load(aptest::scene("", {aptest::ground(), aptest::taxi({0, 0.05f, 0}, 0)}));
   driver_.setGoal({{0, 0, -40}, {0, 0, -1}, false});
   ASSERT_TRUE(run([&] { return driver_.state() == AutopilotDriver::State::Arrived; }, 60)) << vec(pos());
-  EXPECT_EQ(driver_.plan().source, app::AutopilotPlan::Source::StraightLine);
+  EXPECT_EQ(driver_.plan().source, route::RoutePlan::Source::StraightLine);
   EXPECT_LT(glm::length(pos() - glm::vec3(0, pos().y, -40)), 1.0f);
   EXPECT_GT(glm::dot(fwd(), glm::vec3(0, 0, -1)), 0.9f);
 }
@@ -377,7 +377,7 @@ struct QuayCase {
   float landFrom, landTo;  // the land's extent along z (its top at y = 0), 40 m wide
   std::vector<std::string> extra;
   glm::vec3 taxiAt;
-  AutopilotGoal goal;
+  RouteGoal goal;
   AutopilotDriver::State until;
 };
 
@@ -405,7 +405,7 @@ TEST_P(DriverAtAQuay, NeverDrivesOverTheEdge) {
       },
       90);
   EXPECT_LT(beyond, 0.0f) << "out over the water at " << vec(pos());
-  EXPECT_TRUE(done) << vec(pos()) << ", " << app::toString(driver_.state());
+  EXPECT_TRUE(done) << vec(pos()) << ", " << autopilot::toString(driver_.state());
   EXPECT_GT(w_.object("/Taxi").transform().up().y, 0.95f);
 }
 
@@ -452,7 +452,7 @@ TEST_F(Driver, PlansRoundABuildingOnTheNavigationMeshWhenTheSceneHasNoRoads) {
       },
       90))
       << vec(pos());
-  EXPECT_EQ(driver_.plan().source, app::AutopilotPlan::Source::NavigationMesh);
+  EXPECT_EQ(driver_.plan().source, route::RoutePlan::Source::NavigationMesh);
   EXPECT_GT(closest, 2.0f);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // AutopilotDriver: drives one car the way a careful player would, through nothing but the shared driving
-// inputs (eng::DrivingInput::shared()). Given a goal it plans a path (AutopilotPlanner), follows it with
+// inputs (eng::DrivingInput::shared()). Given a goal it plans a path (RoutePlanner), follows it with
 // pure-pursuit steering and a speed that suits the bends ahead, keeps to the planned lane, slows and
 // stops for people, cars and poles in its way, and brings the car to a stop at the goal. A parking goal
 // is entered straight along its heading at walking pace; a car that stands in the spot without being
@@ -17,8 +17,8 @@
 
 #include <glm/glm.hpp>
 
-#include "app/AutopilotPlanner.h"
 #include "engine/core/Ref.h"
+#include "route/RoutePlanner.h"
 
 namespace eng {
 class World;
@@ -28,7 +28,18 @@ class VehicleController;
 class Collider;
 }  // namespace eng
 
-namespace app {
+namespace autopilot {
+
+// The route folder's vocabulary is the autopilot's too.
+using route::flatUnit;
+using route::ground;
+using route::rightOf;
+using route::RouteGoal;
+using route::RoutePath;
+using route::RoutePlan;
+using route::RoutePlanner;
+using route::toString;
+using route::ZebraCrossing;
 
 class AutopilotDriver {
  public:
@@ -73,13 +84,13 @@ class AutopilotDriver {
   void detach();
   eng::SceneObject* car() const { return car_.get(); }
 
-  void setPlanner(const AutopilotPlanner& planner) { planner_ = planner; }
-  AutopilotPlanner& planner() { return planner_; }
+  void setPlanner(const RoutePlanner& planner) { planner_ = planner; }
+  RoutePlanner& planner() { return planner_; }
 
-  void setGoal(const AutopilotGoal& goal);
+  void setGoal(const RouteGoal& goal);
   void clearGoal();
   bool hasGoal() const { return hasGoal_; }
-  const AutopilotGoal& goal() const { return goal_; }
+  const RouteGoal& goal() const { return goal_; }
   // Plans again from where the car is now (after it was moved, or when it strayed off the path).
   void replan();
 
@@ -87,7 +98,7 @@ class AutopilotDriver {
   State frame(eng::World& world);
   State state() const { return state_; }
 
-  const AutopilotPlan& plan() const { return plan_; }
+  const RoutePlan& plan() const { return plan_; }
   float progress() const { return s_; }  // arc length of the car on the path
   const Obstacle& obstacle() const { return obstacle_; }
   int parkAttempts() const { return parkAttempts_; }
@@ -133,7 +144,7 @@ class AutopilotDriver {
   float zebraSpeed(eng::World& world, const Car& c);
   // The zebra the car is on its way over (nose on the stripes, or past its waiting line with the way
   // clear; tail not yet over it), if any.
-  const AutopilotPlan::Span* zebraUnderway() const;
+  const RoutePlan::Span* zebraUnderway() const;
   // Whether anyone is on the car's way over the zebra at arc lengths [from, to], or will be before the
   // car is over it (`held`: before a car held up on it would be over it).
   bool zebraBusy(eng::World& world, const Car& c, float from, float to, bool held) const;
@@ -142,15 +153,15 @@ class AutopilotDriver {
   void hold();
 
   Settings settings_;
-  AutopilotPlanner planner_;
+  RoutePlanner planner_;
   eng::Ref<eng::SceneObject> car_;
   // The car's size from its colliders: its front and rear ends along +z and its half width.
   float front_ = 2.1f, rear_ = -2.1f, halfWidth_ = 0.85f;
 
   bool hasGoal_ = false;
   bool needPlan_ = false;
-  AutopilotGoal goal_;
-  AutopilotPlan plan_;
+  RouteGoal goal_;
+  RoutePlan plan_;
   float s_ = 0.0f;
   State state_ = State::Idle;
   Mode mode_ = Mode::Follow;
@@ -185,4 +196,4 @@ class AutopilotDriver {
 const char* toString(AutopilotDriver::State s);
 const char* toString(AutopilotDriver::Obstacle::Kind k);
 
-}  // namespace app
+}  // namespace autopilot

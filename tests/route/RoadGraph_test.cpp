@@ -1,15 +1,15 @@
 // The road network the autopilot plans on: reading it from a scene's settings, and the routes it gives.
-#include "app/AutopilotRoadGraph.h"
+#include "route/RoadGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "app/AutopilotPath.h"
+#include "route/RoutePath.h"
 
 namespace {
 
-using app::AutopilotRoadGraph;
+using route::RoadGraph;
 using json = nlohmann::json;
 
 struct BadRoads {
@@ -21,7 +21,7 @@ class RoadGraphRejects : public ::testing::TestWithParam<BadRoads> {};
 
 TEST_P(RoadGraphRejects, BadInputWithOneLineNamingThePlace) {
   std::string error;
-  EXPECT_FALSE(AutopilotRoadGraph::fromJson(json::parse(GetParam().text), error));
+  EXPECT_FALSE(RoadGraph::fromJson(json::parse(GetParam().text), error));
   EXPECT_EQ(error, GetParam().error);
 }
 
@@ -41,25 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two streets crossing at the origin, each two-way with lanes 2 m right of the centre line, and a
 // one-way loop round the block to the north-east.
-AutopilotRoadGraph crossing() {
+RoadGraph crossing() {
   std::string error;
-  auto g = AutopilotRoadGraph::fromJson(json::parse(R"({
+  auto g = RoadGraph::fromJson(json::parse(R"({
       "nodes": [[0, 0, 0], [0, 0, 100], [100, 0, 0], [0, 0, -100], [-100, 0, 0], [100, 0, 100]],
       "edges": [[0, 1, 2], [1, 0, 2], [0, 2, 2], [2, 0, 2], [0, 3, 2], [3, 0, 2], [0, 4, 2], [4, 0, 2],
                 [1, 5], [5, 2]]})"),
-                                        error);
+                               error);
   EXPECT_TRUE(g) << error;
   return *g;
 }
 
 float length(const std::vector<glm::vec3>& points) {
-  return app::AutopilotPath(points).length();
+  return route::RoutePath(points).length();
 }
 float apart(glm::vec3 a, glm::vec3 b) {
   return glm::length(a - b);
 }
 
-TEST(AutopilotRoadGraph, TurnsAtTheCrossingWhereTheTwoLanesMeet) {
+TEST(RoadGraph, TurnsAtTheCrossingWhereTheTwoLanesMeet) {
   auto g = crossing();
   // Heading north from the south, to the eastbound lane east of the crossing: a right turn.
   auto r = g.route({2, 0, -60}, {0, 0, 1}, {60, 0, -2}, {1, 0, 0});
@@ -73,7 +73,7 @@ TEST(AutopilotRoadGraph, TurnsAtTheCrossingWhereTheTwoLanesMeet) {
   EXPECT_LT(apart(r[1], {2, 0, 2}), 1e-3f);
 }
 
-TEST(AutopilotRoadGraph, EntersOnTheLaneThatRunsTheWayTheCarFaces) {
+TEST(RoadGraph, EntersOnTheLaneThatRunsTheWayTheCarFaces) {
   auto g = crossing();
   // Between the two lanes of the north-south street, facing south: the southbound lane (x = -2).
   auto r = g.route({0, 0, 60}, {0, 0, -1}, {-2, 0, -60}, {0, 0, -1});
@@ -83,7 +83,7 @@ TEST(AutopilotRoadGraph, EntersOnTheLaneThatRunsTheWayTheCarFaces) {
   EXPECT_NEAR(length(r), 120.0f, 0.01f);
 }
 
-TEST(AutopilotRoadGraph, GoesRoundTheBlockRatherThanTurnBackOnTheSpot) {
+TEST(RoadGraph, GoesRoundTheBlockRatherThanTurnBackOnTheSpot) {
   auto g = crossing();
   // The goal lies behind the car on its own lane: north, round the one-way loop, back west and south.
   auto r = g.route({2, 0, 50}, {0, 0, 1}, {2, 0, 20}, {0, 0, 1});
@@ -92,11 +92,11 @@ TEST(AutopilotRoadGraph, GoesRoundTheBlockRatherThanTurnBackOnTheSpot) {
   EXPECT_LT(glm::length(r.back() - glm::vec3(2, 0, 20)), 0.01f);
 }
 
-TEST(AutopilotRoadGraph, NothingWhenNoLaneIsNearOrTheGoalCannotBeReached) {
+TEST(RoadGraph, NothingWhenNoLaneIsNearOrTheGoalCannotBeReached) {
   auto g = crossing();
   EXPECT_TRUE(g.route({500, 0, 500}, {0, 0, 1}, {2, 0, 20}, {0, 0, 1}).empty());
   std::string error;
-  auto oneWay = AutopilotRoadGraph::fromJson(
+  auto oneWay = RoadGraph::fromJson(
       json::parse(R"({"nodes": [[0, 0, 0], [0, 0, 100], [0, 0, 200]], "edges": [[0, 1], [1, 2]]})"), error);
   ASSERT_TRUE(oneWay);
   // Back along a one-way street there is no way at all.

@@ -1,4 +1,4 @@
-#include "app/AutopilotPlanner.h"
+#include "route/RoutePlanner.h"
 
 #include <algorithm>
 
@@ -11,21 +11,21 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 
-namespace app {
+namespace route {
 
-const char* toString(AutopilotPlan::Source s) {
+const char* toString(RoutePlan::Source s) {
   switch (s) {
-    case AutopilotPlan::Source::Roads:
+    case RoutePlan::Source::Roads:
       return "road network";
-    case AutopilotPlan::Source::NavigationMesh:
+    case RoutePlan::Source::NavigationMesh:
       return "navigation mesh";
-    case AutopilotPlan::Source::StraightLine:
+    case RoutePlan::Source::StraightLine:
       return "straight line";
   }
   return "?";
 }
 
-bool AutopilotZebra::contains(glm::vec3 p) const {
+bool ZebraCrossing::contains(glm::vec3 p) const {
   glm::vec3 d = p - centre;
   glm::vec3 across = rightOf(along);
   return std::abs(d.x * along.x + d.z * along.z) <= halfAlong &&
@@ -52,8 +52,8 @@ void findStripes(const eng::Transform& t, std::vector<Stripe>& out) {
 }
 
 // Stripes side by side (a stripe's width or so apart, running the same way) make one crossing.
-std::vector<AutopilotZebra> groupStripes(const std::vector<Stripe>& stripes) {
-  std::vector<AutopilotZebra> zebras;
+std::vector<ZebraCrossing> groupStripes(const std::vector<Stripe>& stripes) {
+  std::vector<ZebraCrossing> zebras;
   std::vector<int> group(stripes.size(), -1);
   for (size_t i = 0; i < stripes.size(); ++i) {
     if (group[i] >= 0) continue;
@@ -69,7 +69,7 @@ std::vector<AutopilotZebra> groupStripes(const std::vector<Stripe>& stripes) {
         members.push_back(j);
       }
     }
-    AutopilotZebra z;
+    ZebraCrossing z;
     z.along = stripes[i].along;
     for (size_t m : members) z.centre += stripes[m].centre / static_cast<float>(members.size());
     const glm::vec3 across = rightOf(z.along);
@@ -85,7 +85,7 @@ std::vector<AutopilotZebra> groupStripes(const std::vector<Stripe>& stripes) {
 
 }  // namespace
 
-void AutopilotPlanner::readScene(eng::World& world) {
+void RoutePlanner::readScene(eng::World& world) {
   roads_.reset();
   zebras_.clear();
   std::vector<Stripe> stripes;
@@ -94,16 +94,15 @@ void AutopilotPlanner::readScene(eng::World& world) {
   const nlohmann::json& settings = world.scenes().settings();
   if (!settings.is_object() || !settings.contains("roads")) return;
   std::string error;
-  roads_ = AutopilotRoadGraph::fromJson(settings["roads"], error);
+  roads_ = RoadGraph::fromJson(settings["roads"], error);
   if (roads_) junctions_ = roads_->junctions();
   if (!roads_)
     eng::Log::error(eng::str("scenes/", world.scenes().activeName(), ".json: settings.", error,
                              "; the autopilot plans on the navigation mesh instead"));
 }
 
-std::optional<AutopilotPlan> AutopilotPlanner::besideLane(glm::vec3 from, glm::vec3 heading,
-                                                          const AutopilotGoal& goal,
-                                                          float carHalfWidth) const {
+std::optional<RoutePlan> RoutePlanner::besideLane(glm::vec3 from, glm::vec3 heading, const RouteGoal& goal,
+                                                  float carHalfWidth) const {
   const glm::vec3 h = flatUnit(goal.heading);
   auto lane = roads_->laneBeside(goal.spot, h, 8.0f);
   if (!lane) return std::nullopt;
@@ -135,23 +134,23 @@ std::optional<AutopilotPlan> AutopilotPlanner::besideLane(glm::vec3 from, glm::v
     points.push_back(turnIn + h * (bend * u) + right * (side * shift * swing));
   }
   points.push_back(stop + h * kRunOut);
-  AutopilotPlan plan;
-  plan.path = AutopilotPath(points);
+  RoutePlan plan;
+  plan.path = RoutePath(points);
   plan.stopAt = plan.path.length() - kRunOut;
   plan.approachFrom = std::max(0.0f, plan.stopAt - bend);
-  plan.source = AutopilotPlan::Source::Roads;
+  plan.source = RoutePlan::Source::Roads;
   plan.fromLane = true;
   return plan;
 }
 
-void AutopilotPlanner::mark(AutopilotPlan& plan) const {
+void RoutePlanner::mark(RoutePlan& plan) const {
   plan.crossings.clear();
   plan.zebras.clear();
-  const AutopilotPath& path = plan.path;
+  const RoutePath& path = plan.path;
   if (path.empty()) return;
   // Each stretch of the path on a crossing's stripes (a route round a block may pass one twice).
-  for (const AutopilotZebra& z : zebras_) {
-    AutopilotPlan::Span span{0.0f, -1.0f};
+  for (const ZebraCrossing& z : zebras_) {
+    RoutePlan::Span span{0.0f, -1.0f};
     for (float s = 0.0f;; s = std::min(path.length(), s + 0.25f)) {
       const bool on = z.contains(path.pointAt(s));
       if (on && span.to < span.from) span.from = s;
@@ -164,7 +163,7 @@ void AutopilotPlanner::mark(AutopilotPlan& plan) const {
     }
   }
   std::sort(plan.zebras.begin(), plan.zebras.end(),
-            [](const AutopilotPlan::Span& a, const AutopilotPlan::Span& b) { return a.from < b.from; });
+            [](const RoutePlan::Span& a, const RoutePlan::Span& b) { return a.from < b.from; });
   for (const glm::vec3& j : junctions_) {
     float lateral = 0.0f;
     float s = path.project(j, 0.0f, path.length(), &lateral);
@@ -174,18 +173,18 @@ void AutopilotPlanner::mark(AutopilotPlan& plan) const {
   std::sort(plan.crossings.begin(), plan.crossings.end());
 }
 
-AutopilotPlan AutopilotPlanner::plan(eng::World& world, glm::vec3 from, glm::vec3 heading,
-                                     const AutopilotGoal& goal, float carHalfWidth) const {
-  AutopilotPlan plan = route(world, from, heading, goal, carHalfWidth);
+RoutePlan RoutePlanner::plan(eng::World& world, glm::vec3 from, glm::vec3 heading, const RouteGoal& goal,
+                             float carHalfWidth) const {
+  RoutePlan plan = route(world, from, heading, goal, carHalfWidth);
   mark(plan);
   return plan;
 }
 
-AutopilotPlan AutopilotPlanner::route(eng::World& world, glm::vec3 from, glm::vec3 heading,
-                                      const AutopilotGoal& goal, float carHalfWidth) const {
+RoutePlan RoutePlanner::route(eng::World& world, glm::vec3 from, glm::vec3 heading, const RouteGoal& goal,
+                              float carHalfWidth) const {
   if (goal.park && roads_)
     if (auto beside = besideLane(from, heading, goal, carHalfWidth)) return *beside;
-  AutopilotPlan plan;
+  RoutePlan plan;
   const glm::vec3 h = flatUnit(goal.heading);
   // Where the way over the roads ends: for a spot, far enough back for a gentle merge and a straight run.
   const glm::vec3 lead = goal.park ? goal.spot - h * (kApproachRun + kMergeRun) : goal.spot;
@@ -197,10 +196,10 @@ AutopilotPlan AutopilotPlanner::route(eng::World& world, glm::vec3 from, glm::ve
     if (glm::dot(flatUnit(heading), h) > 0.85f && side < 4.0f && along > 6.0f &&
         along < kApproachRun + kMergeRun + 6.0f) {
       float run = std::clamp(along - std::max(6.0f, 3.0f * side), 2.0f, kApproachRun);
-      plan.path = AutopilotPath({from, goal.spot - h * run, goal.spot, goal.spot + h * kRunOut});
+      plan.path = RoutePath({from, goal.spot - h * run, goal.spot, goal.spot + h * kRunOut});
       plan.stopAt = plan.path.length() - kRunOut;
       plan.approachFrom = std::max(0.0f, plan.stopAt - run);
-      plan.source = roads_ ? AutopilotPlan::Source::Roads : AutopilotPlan::Source::StraightLine;
+      plan.source = roads_ ? RoutePlan::Source::Roads : RoutePlan::Source::StraightLine;
       return plan;
     }
   }
@@ -208,20 +207,20 @@ AutopilotPlan AutopilotPlanner::route(eng::World& world, glm::vec3 from, glm::ve
   std::vector<glm::vec3> way;
   if (roads_) {
     way = roads_->route(from, heading, lead, h);
-    if (!way.empty()) plan.source = AutopilotPlan::Source::Roads;
+    if (!way.empty()) plan.source = RoutePlan::Source::Roads;
   }
   if (way.empty()) {
     if (auto* nav = world.findSystem<eng::NavigationSystem>(); nav && nav->hasMesh()) {
       eng::NavPath p = nav->findPath(from, lead);
       if (p.complete && p.points.size() >= 2) {
         way = p.points;
-        plan.source = AutopilotPlan::Source::NavigationMesh;
+        plan.source = RoutePlan::Source::NavigationMesh;
       }
     }
   }
   if (way.empty()) {
     way = {from, lead};
-    plan.source = AutopilotPlan::Source::StraightLine;
+    plan.source = RoutePlan::Source::StraightLine;
   }
 
   std::vector<glm::vec3> points = way;
@@ -237,21 +236,21 @@ AutopilotPlan AutopilotPlanner::route(eng::World& world, glm::vec3 from, glm::ve
     points.push_back(goal.spot - h * run);
     points.push_back(goal.spot);
     points.push_back(goal.spot + h * kRunOut);
-    plan.path = AutopilotPath(points);
+    plan.path = RoutePath(points);
     plan.stopAt = plan.path.length() - kRunOut;
     plan.approachFrom = std::max(0.0f, plan.stopAt - run);
   } else {
     points.push_back(goal.spot);
-    plan.path = AutopilotPath(points);
+    plan.path = RoutePath(points);
     plan.stopAt = plan.path.length();
     plan.approachFrom = plan.stopAt;
     if (!goal.stop && !plan.path.empty()) {
       // Through the goal and on.
       points.push_back(goal.spot + plan.path.directionAt(plan.stopAt) * kRunOut * 2.0f);
-      plan.path = AutopilotPath(points);
+      plan.path = RoutePath(points);
     }
   }
   return plan;
 }
 
-}  // namespace app
+}  // namespace route

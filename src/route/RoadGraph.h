@@ -1,5 +1,5 @@
 #pragma once
-// AutopilotRoadGraph: the road network of a level scene as the autopilot plans on it. The scene's
+// RoadGraph: the road network of a level scene as the autopilot plans on it. The scene's
 // settings give it as
 //   "roads": {"nodes": [[x, y, z], ...], "edges": [[a, b], [a, b, laneOffset], ...]}
 // Each edge is one directed lane from node a to node b (right-hand traffic: a two-way street is two
@@ -16,9 +16,9 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
-namespace app {
+namespace route {
 
-class AutopilotRoadGraph {
+class RoadGraph {
  public:
   struct Edge {
     int from = 0, to = 0;
@@ -28,7 +28,7 @@ class AutopilotRoadGraph {
 
   // Reads the "roads" value of a scene's settings. On a problem returns nothing and sets `error` to one
   // line naming the place ("roads.edges[3]: node 17 does not exist").
-  static std::optional<AutopilotRoadGraph> fromJson(const nlohmann::json& roads, std::string& error);
+  static std::optional<RoadGraph> fromJson(const nlohmann::json& roads, std::string& error);
 
   const std::vector<glm::vec3>& nodes() const { return nodes_; }
   // Where lanes part or meet: nodes with more than one lane out or in (the mouths of crossings).
@@ -62,4 +62,4 @@ class AutopilotRoadGraph {
   std::vector<std::vector<int>> outgoing_;  // edges leaving each node
 };
 
-}  // namespace app
+}  // namespace route
