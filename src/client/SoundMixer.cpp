@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cmath>
 
+#include "client/MusicPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
+#include "engine/media/MusicSystem.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/platform/Log.h"
 
@@ -72,6 +74,7 @@ SoundMixer::SoundMixer() = default;
 
 SoundMixer::~SoundMixer() {
   if (!open_) return;
+  music_.reset();
   hum_.reset();
   Mix_HaltChannel(-1);
   chunks_.clear();
@@ -88,6 +91,7 @@ bool SoundMixer::open(const std::filesystem::path& contentDir) {
   channels_ = Mix_AllocateChannels(32);
   Mix_ReserveChannels(1);  // the engine hum's
   channelVoice_.assign(static_cast<size_t>(channels_), 0);
+  music_ = std::make_unique<MusicPlayer>();
 
   int freq = 0, channels = 0;
   Uint16 format = 0;
@@ -146,6 +150,7 @@ float SoundMixer::humPitch(float speedKmh) {
 
 void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) {
   if (!open_) return;
+  if (auto* music = world.findSystem<eng::MusicSystem>()) music_->update(*music);
   auto* audio = world.findSystem<eng::AudioSystem>();
   if (!audio) return;
   for (auto id : audio->endedThisFrame()) {
@@ -211,7 +216,7 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
       if (engineVoice) {
         target = std::min(1.0f, engineVoice->volume * humVolume(speed) / humVolume(0.0f));
       } else {
-        const float heard = audio->listenerPresent() ? audio->volume() : 0.0f;
+        const float heard = audio->listenerPresent() ? audio->volume() * audio->effectsVolume() : 0.0f;
         target = heard * humVolume(speed) * 0.6f;
       }
       pitch = humPitch(speed);

@@ -6,6 +6,8 @@
 // speed: louder and higher as it goes faster, silent while nothing is heard. A taxi that plays its own
 // looping Engine clip has the hum in its place, at that source's volume (muting it mutes the hum).
 //
+// The music goes through a MusicPlayer of its own, on SDL_mixer's music channel.
+//
 // When no audio device opens the game runs silent; that is said once in the log.
 #include <filesystem>
 #include <map>
@@ -20,6 +22,8 @@ class SceneObject;
 
 namespace client {
 
+class MusicPlayer;
+
 class SoundMixer {
  public:
   SoundMixer();
@@ -33,7 +37,7 @@ class SoundMixer {
   bool isOpen() const { return open_; }
 
   // After each frame: starts, stops and sets the volume of every voice; moves the engine hum of `car`
-  // (the player's taxi, null when there is none).
+  // (the player's taxi, null when there is none); follows the music system.
   void update(eng::World& world, float realDt, eng::SceneObject* car);
 
   // The engine hum's loudness (0..1) and playback rate for a speed, before the listener's volume.
@@ -52,6 +56,7 @@ class SoundMixer {
   std::map<unsigned long long, int> voiceChannel_;  // voice id -> channel
   std::vector<unsigned long long> channelVoice_;    // channel -> voice id playing on it (0: none)
   std::unique_ptr<Hum> hum_;
+  std::unique_ptr<MusicPlayer> music_;
 };
 
 }  // namespace client

@@ -29,6 +29,10 @@ class Constants : public eng::Component {
   static inline const std::string totalCoins = "totalCoins";
   static inline const std::string rateGame = "rateGame";
   static inline const std::string gamePlayTime = "gamePlayTime";
+  // The player's volumes, 0 to 100; a missing key reads as kDefaultVolume.
+  static inline const std::string musicVolume = "musicVolume";
+  static inline const std::string effectsVolume = "effectsVolume";
+  static constexpr int kDefaultVolume = 80;
 
   // Back to the values a fresh run starts with (a test process runs many games one after another).
   static void resetForNewRun();
@@ -40,6 +44,8 @@ inline const std::string Done = "Done";              // splash bar finished (1) 
 inline const std::string GDPRPolicy = "GDPRPolicy";  // ad consent: -1 unanswered, 1 agreed, 0 refused
 // "selectedTaxi" + garage index in decimal: 1 = that taxi is owned.
 std::string ownedTaxi(int index);
+// "bestTime" + level index in decimal: the fewest whole seconds a completion of that level took.
+std::string bestTime(int level);
 }  // namespace PrefKeys
 
 }  // namespace game
