@@ -42,6 +42,8 @@ class PlayerControls {
   void update(eng::World& world, float dt, const PointerRouter::Driving& pointer);
   // The fullscreen key went down since the last call.
   bool takeFullscreenToggle();
+  // Whether the horn was pressed since the last call.
+  bool takeHorn();
   // Everything let go (the window lost the keyboard).
   void releaseAll(eng::World& world);
 
@@ -53,6 +55,7 @@ class PlayerControls {
   std::vector<_SDL_GameController*> pads_;
   bool wrote_ = false;  // the last frame's write was not all zero
   bool fullscreenToggle_ = false;
+  bool horn_ = false;
 };
 
 }  // namespace client
