@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "client/LoopMixer.h"
 #include "client/MusicPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
@@ -45,7 +46,8 @@ struct SoundMixer::Hum {
     float heardGain = 0.0f;  // audio thread only: the gain the last buffer ended with
   };
   std::array<Layer, 6> layers;
-  int count = 0;  // 6 with the engine's loops; 1 with Engine.wav alone
+  LoopMixer mixer;  // audio thread only
+  int count = 0;    // 6 with the engine's loops; 1 with Engine.wav alone
   std::vector<Uint8> silence;
   Mix_Chunk* carrier = nullptr;
   int deviceChannels = 2;
@@ -58,35 +60,20 @@ struct SoundMixer::Hum {
   void fill(Sint16* out, int len) {
     const int ch = deviceChannels;
     const int outFrames = len / static_cast<int>(sizeof(Sint16) * static_cast<unsigned>(ch));
-    std::vector<float> mix(static_cast<size_t>(outFrames * ch), 0.0f);
+    std::array<MixLoop, 6> loops;
     for (int l = 0; l < count; ++l) {
       Layer& layer = layers[static_cast<size_t>(l)];
-      const Sint16* src = reinterpret_cast<const Sint16*>(layer.sample->abuf);
-      const long frames =
-          static_cast<long>(layer.sample->alen / (sizeof(Sint16) * static_cast<unsigned>(ch)));
-      if (frames < 2) continue;
-      const double step = layer.rate.load(std::memory_order_relaxed);
-      const float from = layer.heardGain, to = layer.gain.load(std::memory_order_relaxed);
-      layer.heardGain = to;
-      if (from == 0.0f && to == 0.0f) {
-        // Silent layers keep their place, so that fading one in does not start it from a jump.
-        layer.phase = std::fmod(layer.phase + step * outFrames, static_cast<double>(frames));
-        continue;
-      }
-      const float glide = (to - from) / static_cast<float>(std::max(1, outFrames));
-      for (int i = 0; i < outFrames; ++i) {
-        const long a = static_cast<long>(layer.phase);
-        const long b = (a + 1) % frames;
-        const float t = static_cast<float>(layer.phase - static_cast<double>(a));
-        const float g = from + glide * static_cast<float>(i);
-        for (int c = 0; c < ch; ++c)
-          mix[static_cast<size_t>(i * ch + c)] += g * (src[a * ch + c] * (1.0f - t) + src[b * ch + c] * t);
-        layer.phase += step;
-        while (layer.phase >= static_cast<double>(frames)) layer.phase -= static_cast<double>(frames);
-      }
+      MixLoop& m = loops[static_cast<size_t>(l)];
+      m.samples = reinterpret_cast<const int16_t*>(layer.sample->abuf);
+      m.frames = static_cast<long>(layer.sample->alen / (sizeof(Sint16) * static_cast<unsigned>(ch)));
+      m.rate = layer.rate.load(std::memory_order_relaxed);
+      m.fromGain = layer.heardGain;
+      m.toGain = layer.heardGain = layer.gain.load(std::memory_order_relaxed);
+      m.phase = layer.phase;
     }
-    for (size_t i = 0; i < mix.size(); ++i)
-      out[i] = static_cast<Sint16>(std::clamp(mix[i], -32768.0f, 32767.0f));
+    mixer.mix(loops.data(), count, ch, out, outFrames);
+    for (int l = 0; l < count; ++l)
+      layers[static_cast<size_t>(l)].phase = loops[static_cast<size_t>(l)].phase;
   }
   ~Hum() {
     if (carrier) {
