@@ -20,7 +20,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kActionNames[kControlActionCount] = {
-    "throttle", "reverse", "left", "right", "handBrake", "back", "pause", "map", "fullscreen"};
+    "throttle", "reverse", "left", "right", "handBrake", "back", "pause", "map", "fullscreen", "horn"};
 
 std::optional<ControlAction> actionFromName(std::string_view name) {
   for (int i = 0; i < kControlActionCount; ++i)
@@ -62,11 +62,13 @@ ControlBindings ControlBindings::defaults() {
   set(ControlAction::Pause, {SDL_SCANCODE_P});
   set(ControlAction::Map, {SDL_SCANCODE_M});
   set(ControlAction::Fullscreen, {SDL_SCANCODE_F11});
+  set(ControlAction::Horn, {SDL_SCANCODE_H});
   b.padButtons.fill(-1);
   b.padButtons[static_cast<int>(ControlAction::HandBrake)] = SDL_CONTROLLER_BUTTON_A;
   b.padButtons[static_cast<int>(ControlAction::Back)] = SDL_CONTROLLER_BUTTON_B;
   b.padButtons[static_cast<int>(ControlAction::Pause)] = SDL_CONTROLLER_BUTTON_START;
   b.padButtons[static_cast<int>(ControlAction::Map)] = SDL_CONTROLLER_BUTTON_Y;
+  b.padButtons[static_cast<int>(ControlAction::Horn)] = SDL_CONTROLLER_BUTTON_X;
   return b;
 }
 
@@ -197,7 +199,7 @@ std::string ControlBindings::toJson() const {
 // Gamepad buttons have no fullscreen or driving-axis actions: the sticks and triggers drive.
 bool ControlBindings::padAction(ControlAction a) {
   return a == ControlAction::HandBrake || a == ControlAction::Back || a == ControlAction::Pause ||
-         a == ControlAction::Map;
+         a == ControlAction::Map || a == ControlAction::Horn;
 }
 
 bool ControlBindings::saveTo(const std::filesystem::path& dataDir, std::string& error) const {

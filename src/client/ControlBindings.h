@@ -20,8 +20,8 @@
 
 namespace client {
 
-enum class ControlAction { Throttle, Reverse, Left, Right, HandBrake, Back, Pause, Map, Fullscreen };
-inline constexpr int kControlActionCount = 9;
+enum class ControlAction { Throttle, Reverse, Left, Right, HandBrake, Back, Pause, Map, Fullscreen, Horn };
+inline constexpr int kControlActionCount = 10;
 
 struct ControlBindings {
   // Key scancodes per action (SDL_Scancode values).

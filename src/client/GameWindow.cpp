@@ -364,6 +364,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       carSeen = true;
     }
     m.mixer->update(world, static_cast<float>(realDt), car.get());
+    if (controls.takeHorn() && car) m.mixer->horn();
 
     if (world.app().vibrations() != vibrations) {
       vibrations = world.app().vibrations();

@@ -46,6 +46,8 @@ class PlayerControls {
   void update(eng::World& world, float dt, const PointerRouter::Driving& pointer);
   // The fullscreen key went down since the last call.
   bool takeFullscreenToggle();
+  // Whether the horn was pressed since the last call.
+  bool takeHorn();
   // Everything let go (the window lost the keyboard).
   void releaseAll(eng::World& world);
 
@@ -58,6 +60,7 @@ class PlayerControls {
   float steeringSpeed_ = 1.0f;
   bool wrote_ = false;  // the last frame's write was not all zero
   bool fullscreenToggle_ = false;
+  bool horn_ = false;
 };
 
 }  // namespace client

@@ -1,6 +1,7 @@
 #include "level/GameUIController.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -87,6 +88,7 @@ void GameUIController::start() {
   // before that job show the time-up dialog.
   Constants::timeUp = false;
   instance = this;
+  startedAt_ = eng::Time::time();
   objectiveDialogue->setActive(true);
   if (!eng::Prefs::hasKey(Constants::rateGame)) {
     eng::Prefs::setInt(Constants::gamePlayTime, 0);
@@ -186,7 +188,16 @@ eng::Routine GameUIController::WaitForGameFailed() {
 void GameUIController::GameCompleted() {
   if (levelEnded_) return;  // the first ending of a level wins
   levelEnded_ = true;
+  recordTime();
   startRoutine(WaitForGameCompleted());
+}
+
+void GameUIController::recordTime() {
+  const int seconds = static_cast<int>(std::ceil(eng::Time::time() - startedAt_));
+  const std::string key = PrefKeys::bestTime(Constants::level);
+  const bool known = eng::Prefs::hasKey(key);
+  newRecord_ = known && seconds < eng::Prefs::getInt(key);
+  if (!known || newRecord_) eng::Prefs::setInt(key, seconds);
 }
 
 eng::Routine GameUIController::WaitForGameCompleted() {

@@ -40,6 +40,8 @@ inline const std::string Done = "Done";              // splash bar finished (1) 
 inline const std::string GDPRPolicy = "GDPRPolicy";  // ad consent: -1 unanswered, 1 agreed, 0 refused
 // "selectedTaxi" + garage index in decimal: 1 = that taxi is owned.
 std::string ownedTaxi(int index);
+// "bestTime" + level index in decimal: the fewest whole seconds a completion of that level took.
+std::string bestTime(int level);
 }  // namespace PrefKeys
 
 }  // namespace game
