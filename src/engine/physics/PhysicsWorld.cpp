@@ -301,7 +301,7 @@ struct Pair {
   btVector3 normal{0, 0, 0};  // towards a
 };
 
-enum class EventKind { Exit, Enter, Collision };
+using EventKind = PhysicsWorld::EventKind;
 
 struct Event {
   EventKind kind;
@@ -366,6 +366,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> scratch;
   std::vector<Event> events;
   uint64_t querySyncFrame = ~0ull;
+  EventObserver observer;
 
   // --- looking things up
   Collider* colliderAt(int slot) const {
@@ -1168,6 +1169,11 @@ void PhysicsWorld::Impl::deliverEvents() {
     if (!valid(e.a, e.regA) || !valid(e.b, e.regB)) continue;
     side(e.a, a);
     side(e.b, b);
+    if (observer) {
+      auto* ca = static_cast<Collider*>(world.resolve(a.collider));
+      auto* cb = static_cast<Collider*>(world.resolve(b.collider));
+      if (ca && cb) observer(e.kind, *ca, *cb);
+    }
     notify(a, b, e, true);
     notify(b, a, e, false);
   }
@@ -1309,6 +1315,10 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   for (int slot : cb.found)
     if (Collider* c = m.colliderAt(slot)) out.push_back(c);
   return out;
+}
+
+void PhysicsWorld::setEventObserver(EventObserver observer) {
+  impl_->observer = std::move(observer);
 }
 
 void PhysicsWorld::syncTransforms() {

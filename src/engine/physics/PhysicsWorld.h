@@ -8,6 +8,7 @@
 // Components register themselves when enabled (Collider, RigidBody, VehicleController); structural
 // changes made inside event handlers take effect before the next step or query.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,13 @@ class PhysicsWorld final : public System {
     int contactPairs = 0;
   };
   Stats stats() const;
+
+  // Called once for every event as it is delivered, before the handlers of either side run: for tools
+  // and tests that record what a run heard. For trigger events `a` is the trigger volume; for collisions
+  // `a` is the collider enabled first. The references are valid during the call only.
+  enum class EventKind { Exit, Enter, Collision };  // the order in which a step delivers them
+  using EventObserver = std::function<void(EventKind kind, const Collider& a, const Collider& b)>;
+  void setEventObserver(EventObserver observer);
 
  private:
   friend class Collider;
