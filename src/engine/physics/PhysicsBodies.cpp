@@ -306,6 +306,7 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
   b.body->setCollisionShape(compound.get());
   if (b.compound) retiredCompounds.push_back(std::move(b.compound));
   b.compound = std::move(compound);
+  ++b.shapeVersion;
 
   configureBody(b, *rb);
   btTransform pose(bt(objRot), bt(objPos + objRot * b.com));
@@ -473,6 +474,7 @@ void PhysicsWorld::Impl::syncFromScene() {
         rec.relPos = pos;
         rec.relRot = rot;
         b.compound->updateChildTransform(rec.child, btTransform(bt(rot), bt(pos - b.com)));
+        ++b.shapeVersion;
         b.body->activate(true);
       }
     }

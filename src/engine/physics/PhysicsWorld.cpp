@@ -30,6 +30,7 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
 
 void PhysicsWorld::fixedStep(float dt) {
   Impl& m = *impl_;
+  ++m.steps;
   m.syncFromScene();
 
   for (auto& b : m.bodies)
@@ -73,7 +74,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   Stats s;
   for (auto& b : impl_->bodies) s.bodies += b.reg ? 1 : 0;
   for (auto& c : impl_->colliders) s.colliders += c.placed ? 1 : 0;
-  s.triggerPairs = static_cast<int>(impl_->triggerPairs.size());
+  s.triggerPairs = impl_->overlapCount;
   s.contactPairs = static_cast<int>(impl_->contactPairs.size());
   return s;
 }

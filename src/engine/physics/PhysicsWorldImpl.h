@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/VehicleController.h"
 
 namespace eng {
@@ -163,6 +164,7 @@ struct BodyRec {
   glm::vec3 velocityBefore{0.0f};  // at the start of the current step, for collision events
   int vehicle = -1;
   bool reportedMass = false;
+  uint32_t shapeVersion = 0;  // bumped whenever the compound or a child's place in it changes
 };
 
 struct VehicleRec {
@@ -202,6 +204,31 @@ struct Event {
   btVector3 point, normal;
 };
 
+// One trigger collider overlapping one solid collider; `key` as in Pair.
+struct Overlap {
+  uint64_t key;
+  int trigger;
+  int other;
+};
+
+// A pair of collision objects the broad phase keeps in which one is a trigger volume: what was found
+// overlapping when it was last tested, and the poses it was tested at. A pair whose two objects have not
+// moved or changed shape since is not tested again.
+struct TriggerPairState {
+  bool inUse = false;
+  bool tested = false;
+  uint64_t seenStep = 0;
+  btTransform pose0, pose1;
+  uint32_t shape0 = 0, shape1 = 0;
+  std::vector<Overlap> overlaps;
+};
+
+// The dispatcher knows its world, so that trigger pairs bypass Bullet's narrow phase (see nearCallback).
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void* world = nullptr;  // the PhysicsWorld::Impl
+};
+
 template <class Rec>
 int allocSlot(std::vector<Rec>& recs, std::vector<int>& freeSlots) {
   if (!freeSlots.empty()) {
@@ -219,6 +246,8 @@ using namespace phys;
 
 struct PhysicsWorld::Impl {
   explicit Impl(World& w) : world(w) {
+    dispatcher.world = this;
+    dispatcher.setNearCallback(&nearCallback);
     broadphase.setVelocityPrediction(1);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(btVector3(0, -9.81f, 0));
@@ -230,7 +259,7 @@ struct PhysicsWorld::Impl {
 
   World& world;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -254,7 +283,12 @@ struct PhysicsWorld::Impl {
   // Standalone objects woken for the coming step (moved or new); they sleep again after it.
   std::vector<std::pair<int, uint32_t>> woken;
 
-  std::vector<Pair> triggerPairs;  // sorted by key
+  uint64_t steps = 0;
+  std::vector<TriggerPairState> triggerStates;  // indexed by a broadphase pair's m_internalInfo1 - 1
+  std::vector<int> freeTriggerStates;
+  std::vector<Overlap> found, entered, exited;  // scratch of each step
+  int overlapCount = 0;
+  std::vector<Pair> contacts;
   std::vector<Pair> contactPairs;
   std::vector<Pair> scratch;
   std::vector<Event> events;
@@ -280,6 +314,9 @@ struct PhysicsWorld::Impl {
       return b.children.size() == 1 ? b.children[0] : -1;
     }
     return o->getUserIndex3() == kKindCollider ? o->getUserIndex() : -1;
+  }
+  uint32_t shapeVersionOf(const btCollisionObject* o) const {
+    return o->getUserIndex3() == kKindBody ? bodies[o->getUserIndex()].shapeVersion : 0;
   }
   bool isDynamicBody(const btCollisionObject* o) const {
     return o->getUserIndex3() == kKindBody && !bodies[o->getUserIndex()].kinematic;
@@ -316,6 +353,12 @@ struct PhysicsWorld::Impl {
   void writeBack(float dt);
 
   // --- events
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+  void testTriggerPair(btBroadphasePair& pair);
+  void findOverlaps(const btCollisionObject* a, const btCollisionObject* b);
+  OverlapTest bulletOverlap(const btCollisionObject* trigger, const btCollisionObject* other,
+                            const btCollisionShape& shape, const btTransform& pose);
+  void sweepTriggerPairs();
   void collectEvents();
   void deliverEvents();
   struct Side {
