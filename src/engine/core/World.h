@@ -150,6 +150,14 @@ class World {
   void unloadScene();
   void notifySceneLoaded();
 
+  // Objects whose transform has a watch index and may have moved (see Transform::watchIndex), each once
+  // since the list was last taken; they may have been destroyed since. takeMoved swaps the list out.
+  void noteMoved(SceneObject& o) { moved_.push_back(o.handle()); }
+  void takeMoved(std::vector<Handle>& out) {
+    out.clear();
+    out.swap(moved_);
+  }
+
   void setActive(SceneObject& o, bool active);
   void setEnabled(Component& c, bool on);
   void parentChanged(SceneObject& o, bool wasRoot);
@@ -204,6 +212,7 @@ class World {
   std::vector<ScheduledCall> scheduled_;
   RoutineId nextRoutineId_ = 1;
   uint64_t nextCallId_ = 1;
+  std::vector<Handle> moved_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool listsDirty_ = false;

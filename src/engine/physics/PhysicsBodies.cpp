@@ -422,64 +422,138 @@ void PhysicsWorld::Impl::checkFields(int slot, RigidBody& rb) {
   }
 }
 
-void PhysicsWorld::Impl::syncFromScene() {
+// Only what moved since the last pass: the world lists every object with records here whose transform
+// changed (Transform::watchIndex). Bodies go first, since their parts compare versions with them.
+void PhysicsWorld::Impl::syncFromScene(bool checkBodies) {
   applyStructure();
-  for (int s = 0; s < static_cast<int>(bodies.size()); ++s) {
-    BodyRec& b = bodies[s];
-    if (!b.reg || !b.body) continue;
-    RigidBody* rb = bodyAt(s);
-    if (!rb) continue;
-    checkFields(s, *rb);
-    const Transform& t = rb->transform();
-    if (t.version() == b.version) continue;
-    b.version = t.version();
-    glm::quat rot = t.rotation();
-    btTransform pose(bt(rot), bt(t.position() + rot * b.com));
-    b.body->setWorldTransform(pose);
-    if (!b.kinematic) {
-      // Moved from code: a teleport that keeps the body's velocity.
-      b.body->setInterpolationWorldTransform(pose);
+  if (checkBodies)
+    for (int s = 0; s < static_cast<int>(bodies.size()); ++s) {
+      BodyRec& b = bodies[s];
+      if (!b.reg || !b.body) continue;
+      if (RigidBody* rb = bodyAt(s)) checkFields(s, *rb);
     }
-    b.body->activate(true);
+  world.takeMoved(moved);
+  movedObjects.clear();
+  for (Handle h : moved) {
+    auto* o = static_cast<SceneObject*>(world.resolve(h));
+    if (!o) continue;
+    o->transform().clearMovedMark();
+    if (o->transform().watchIndex()) movedObjects.push_back(o);
   }
-  for (int s = 0; s < static_cast<int>(colliders.size()); ++s) {
-    ColliderRec& rec = colliders[s];
-    if (!rec.reg || !rec.placed) continue;
-    Collider* c = colliderAt(s);
-    if (!c) continue;
-    const Transform& t = c->transform();
-    uint64_t v = t.version();
-    if (v == rec.version) continue;
-    rec.version = v;
-    // A transform that did not move together with its body's may have been given another parent.
-    if (rec.owner < 0 || v != bodies[rec.owner].version) {
-      RigidBody* rb = bodyAbove(t);
-      if ((rb ? rb->slot_ : -1) != rec.owner) {
-        queueResolve(s);
-        continue;
-      }
-    }
-    if (rec.object) {
-      rec.object->setWorldTransform(colliderPose(*c));
-      wake(s);
-    } else if (rec.child >= 0) {
-      BodyRec& b = bodies[rec.owner];
-      RigidBody* rb = bodyAt(rec.owner);
-      if (!rb || &rb->object() == &c->object()) continue;
-      const Transform& bt0 = rb->transform();
-      glm::vec3 pos;
-      glm::quat rot;
-      relativePose(*c, bt0.position(), bt0.rotation(), pos, rot);
-      if (glm::length(pos - rec.relPos) > 1e-5f || std::abs(glm::dot(rot, rec.relRot)) < 0.999999f) {
-        rec.relPos = pos;
-        rec.relRot = rot;
-        b.compound->updateChildTransform(rec.child, btTransform(bt(rot), bt(pos - b.com)));
-        ++b.shapeVersion;
-        b.body->activate(true);
-      }
-    }
-  }
+  for (SceneObject* o : movedObjects)
+    if (int s = links[o->transform().watchIndex() - 1].body; s >= 0) syncBody(s);
+  for (SceneObject* o : movedObjects)
+    for (int s = links[o->transform().watchIndex() - 1].firstCollider; s >= 0; s = colliders[s].nextOnObject)
+      syncCollider(s);
   if (!resolveQueue.empty()) applyStructure();
+}
+
+void PhysicsWorld::Impl::syncBody(int s) {
+  BodyRec& b = bodies[s];
+  if (!b.reg || !b.body) return;
+  RigidBody* rb = bodyAt(s);
+  if (!rb) return;
+  const Transform& t = rb->transform();
+  if (t.version() == b.version) return;
+  b.version = t.version();
+  glm::quat rot = t.rotation();
+  btTransform pose(bt(rot), bt(t.position() + rot * b.com));
+  b.body->setWorldTransform(pose);
+  if (!b.kinematic) {
+    // Moved from code: a teleport that keeps the body's velocity.
+    b.body->setInterpolationWorldTransform(pose);
+  }
+  b.body->activate(true);
+}
+
+void PhysicsWorld::Impl::syncCollider(int s) {
+  ColliderRec& rec = colliders[s];
+  if (!rec.reg || !rec.placed) return;
+  Collider* c = colliderAt(s);
+  if (!c) return;
+  const Transform& t = c->transform();
+  uint64_t v = t.version();
+  if (v == rec.version) return;
+  rec.version = v;
+  // A transform that did not move together with its body's may have been given another parent.
+  if (rec.owner < 0 || v != bodies[rec.owner].version) {
+    RigidBody* rb = bodyAbove(t);
+    if ((rb ? rb->slot_ : -1) != rec.owner) {
+      queueResolve(s);
+      return;
+    }
+  }
+  if (rec.object) {
+    rec.object->setWorldTransform(colliderPose(*c));
+    wake(s);
+  } else if (rec.child >= 0) {
+    BodyRec& b = bodies[rec.owner];
+    RigidBody* rb = bodyAt(rec.owner);
+    if (!rb || &rb->object() == &c->object()) return;
+    const Transform& bt0 = rb->transform();
+    glm::vec3 pos;
+    glm::quat rot;
+    relativePose(*c, bt0.position(), bt0.rotation(), pos, rot);
+    if (glm::length(pos - rec.relPos) > 1e-5f || std::abs(glm::dot(rot, rec.relRot)) < 0.999999f) {
+      rec.relPos = pos;
+      rec.relRot = rot;
+      b.compound->updateChildTransform(rec.child, btTransform(bt(rot), bt(pos - b.com)));
+      ++b.shapeVersion;
+      b.body->activate(true);
+    }
+  }
+}
+
+// --- the records of each scene object
+// ------------------------------------------------------------------------------------------
+
+Link& PhysicsWorld::Impl::linkOf(SceneObject& o) {
+  Transform& t = o.transform();
+  if (!t.watchIndex()) {
+    int slot = allocSlot(links, freeLinks);
+    links[slot] = Link{o.handle(), -1, -1};
+    t.setWatchIndex(static_cast<uint32_t>(slot) + 1);
+  }
+  return links[t.watchIndex() - 1];
+}
+
+void PhysicsWorld::Impl::releaseLinkIfEmpty(SceneObject& o) {
+  Transform& t = o.transform();
+  if (!t.watchIndex()) return;
+  int slot = static_cast<int>(t.watchIndex()) - 1;
+  if (links[slot].body >= 0 || links[slot].firstCollider >= 0) return;
+  links[slot] = Link{};
+  freeLinks.push_back(slot);
+  t.setWatchIndex(0);
+}
+
+void PhysicsWorld::Impl::linkCollider(int slot, SceneObject& o) {
+  Link& l = linkOf(o);
+  colliders[slot].nextOnObject = l.firstCollider;
+  l.firstCollider = slot;
+}
+
+void PhysicsWorld::Impl::unlinkCollider(int slot, SceneObject& o) {
+  if (!o.transform().watchIndex()) return;
+  Link& l = links[o.transform().watchIndex() - 1];
+  for (int* at = &l.firstCollider; *at >= 0; at = &colliders[*at].nextOnObject)
+    if (*at == slot) {
+      *at = colliders[slot].nextOnObject;
+      break;
+    }
+  colliders[slot].nextOnObject = -1;
+  releaseLinkIfEmpty(o);
+}
+
+void PhysicsWorld::Impl::linkBody(int slot, SceneObject& o) {
+  linkOf(o).body = slot;
+}
+
+void PhysicsWorld::Impl::unlinkBody(int slot, SceneObject& o) {
+  if (!o.transform().watchIndex()) return;
+  Link& l = links[o.transform().watchIndex() - 1];
+  if (l.body == slot) l.body = -1;
+  releaseLinkIfEmpty(o);
 }
 
 void PhysicsWorld::Impl::writeBack(float dt) {

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace eng {
 
@@ -121,14 +122,13 @@ RayHit castClosestRay(btCollisionWorld& world, const btVector3& from, const btVe
 
 }  // namespace phys
 
+// Queries see what moved up to the moment they are made. The first query of a frame also takes up the
+// bodies' fields and refreshes the bounds of whatever moved since the last step.
 void PhysicsWorld::Impl::prepareForQuery() {
-  if (querySyncFrame != world.frameCount()) {
-    querySyncFrame = world.frameCount();
-    syncFromScene();
-    dynamics.updateAabbs();
-  } else {
-    applyStructure();
-  }
+  const bool first = querySyncFrame != world.frameCount();
+  querySyncFrame = world.frameCount();
+  syncFromScene(first);
+  if (first || !movedObjects.empty()) dynamics.updateAabbs();
 }
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
@@ -165,42 +165,51 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   btCollisionObject probe;
   probe.setCollisionShape(&box);
   probe.setWorldTransform(btTransform(bt(glm::normalize(rotation)), bt(center)));
-  struct Callback : btCollisionWorld::ContactResultCallback {
-    bool needsCollision(btBroadphaseProxy* p) const override { return queryAccepts(p, mask, ignoreKey); }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-      if (cp.getDistance() > 0.0f) return 0;
-      bool probeFirst = w0->getCollisionObject() == probe;
-      const btCollisionObject* o = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-      int slot = impl->colliderOf(o, probeFirst ? index1 : index0);
-      if (slot >= 0) found.push_back(slot);
-      return 0;
+  // The broad phase finds what may overlap; the exact tests decide, with no contact points.
+  struct Candidates : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* p) override {
+      if (queryAccepts(p, mask, ignoreKey))
+        objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+      return true;
     }
-    const btCollisionObject* probe = nullptr;
-    const Impl* impl = nullptr;
     uint32_t mask = kQuerySolids;
     int ignoreKey = -1;
-    std::vector<int> found;
+    std::vector<const btCollisionObject*>& objects;
+    explicit Candidates(std::vector<const btCollisionObject*>& list) : objects(list) {}
   };
-  Callback cb;
-  cb.probe = &probe;
-  cb.impl = &m;
-  cb.mask = filter.mask;
-  cb.ignoreKey = filter.ignoreBody ? filter.ignoreBody->slot_ : -1;
-  cb.m_collisionFilterGroup = -1;
-  cb.m_collisionFilterMask = -1;
-  m.dynamics.contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(),
+  m.queryObjects.clear();
+  Candidates candidates(m.queryObjects);
+  candidates.mask = filter.mask;
+  candidates.ignoreKey = filter.ignoreBody ? filter.ignoreBody->slot_ : -1;
+  btVector3 lo, hi;
+  box.getAabb(probe.getWorldTransform(), lo, hi);
+  m.broadphase.aabbTest(lo, hi, candidates);
+  std::vector<int>& found = m.queryFound;
+  found.clear();
+  auto test = [&](const btCollisionObject* o, int slot, const btCollisionShape& shape,
+                  const btTransform& pose) {
+    if (slot < 0) return;
+    OverlapTest r = shapesOverlap(box, probe.getWorldTransform(), shape, pose);
+    if (r == OverlapTest::Unsupported) r = m.bulletOverlap(&probe, o, shape, pose);
+    if (r == OverlapTest::Overlapping) found.push_back(slot);
+  };
+  for (const btCollisionObject* o : m.queryObjects) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        test(o, m.colliderOf(o, i), *compound->getChildShape(i),
+             o->getWorldTransform() * compound->getChildTransform(i));
+    } else {
+      test(o, m.colliderOf(o, -1), *shape, o->getWorldTransform());
+    }
+  }
+  std::sort(found.begin(), found.end(),
             [&](int x, int y) { return m.colliders[x].order < m.colliders[y].order; });
-  cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-  for (int slot : cb.found)
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (int slot : found)
     if (Collider* c = m.colliderAt(slot)) out.push_back(c);
   return out;
-}
-
-void PhysicsWorld::syncTransforms() {
-  impl_->querySyncFrame = ~0ull;
-  impl_->prepareForQuery();
 }
 
 }  // namespace eng

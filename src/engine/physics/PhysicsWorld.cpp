@@ -31,7 +31,7 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
 void PhysicsWorld::fixedStep(float dt) {
   Impl& m = *impl_;
   ++m.steps;
-  m.syncFromScene();
+  m.syncFromScene(true);
 
   for (auto& b : m.bodies)
     if (b.reg && b.body) b.velocityBefore = gl(b.body->getLinearVelocity());
@@ -93,6 +93,7 @@ void PhysicsWorld::attach(Collider& c) {
   rec.order = c.order_;
   rec.trigger = c.isTrigger;
   c.slot_ = slot;
+  m.linkCollider(slot, c.object());
   m.queueResolve(slot);
 }
 
@@ -101,6 +102,7 @@ void PhysicsWorld::detach(Collider& c) {
   int slot = c.slot_;
   if (slot < 0) return;
   c.slot_ = -1;
+  m.unlinkCollider(slot, c.object());
   m.unplace(slot);
   ColliderRec& rec = m.colliders[slot];
   // A compound may still point at the shape until its body is rebuilt.
@@ -121,6 +123,7 @@ void PhysicsWorld::attach(RigidBody& rb) {
   b.kinematic = rb.isKinematic;
   b.mass = rb.mass;
   rb.slot_ = slot;
+  m.linkBody(slot, rb.object());
   m.bodiesDirty = true;
   // Colliders below it may belong to it now.
   for (Collider* c : rb.object().getComponentsInChildren<Collider>())
@@ -140,6 +143,7 @@ void PhysicsWorld::detach(RigidBody& rb) {
     rb.pendingAngular_ = gl(b.body->getAngularVelocity());
   }
   rb.slot_ = -1;
+  m.unlinkBody(slot, rb.object());
   if (b.vehicle >= 0) {
     VehicleRec& v = m.vehicles[b.vehicle];
     m.dropVehicle(v);

@@ -57,10 +57,8 @@ class PhysicsWorld final : public System {
   glm::vec3 gravity() const;
   void setGravity(glm::vec3 g);
 
-  // Queries see the scene as the last physics step left it plus what had moved by the frame's first
-  // query. Code that moves objects and queries again in the same frame calls syncTransforms() between.
-  void syncTransforms();
-
+  // Queries see every collider where its transform puts it when the query is made, moved since the last
+  // step or not. Only what moved is brought up to date, so a query costs nothing extra when nothing did.
   // The first collider the ray from `origin` along `direction` meets within `maxDistance`.
   bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                const QueryFilter& filter = {});

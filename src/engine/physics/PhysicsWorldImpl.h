@@ -129,10 +129,11 @@ struct ColliderRec {
   uint32_t reg = 0;  // registration number, unique per enable; 0 = free slot
   uint64_t order = 0;
   bool trigger = false;
-  bool placed = false;  // has its place in the simulation (own object or part of a body)
-  bool failed = false;  // its shape could not be built; it takes no part until enabled again
-  int owner = -1;       // body slot
-  int child = -1;       // index in the owner's compound
+  bool placed = false;    // has its place in the simulation (own object or part of a body)
+  bool failed = false;    // its shape could not be built; it takes no part until enabled again
+  int owner = -1;         // body slot
+  int nextOnObject = -1;  // the next collider slot on the same scene object (see Link)
+  int child = -1;         // index in the owner's compound
   uint64_t version = 0;
   float volume = 0.0f;
   glm::vec3 relPos{0.0f};  // pose relative to the owner's object (compound parts)
@@ -204,6 +205,13 @@ struct Event {
   btVector3 point, normal;
 };
 
+// The records on one scene object, found from its transform's watch index (index + 1).
+struct Link {
+  Handle object;
+  int body = -1;           // body slot
+  int firstCollider = -1;  // collider slots, chained through ColliderRec::nextOnObject
+};
+
 // One trigger collider overlapping one solid collider; `key` as in Pair.
 struct Overlap {
   uint64_t key;
@@ -271,6 +279,12 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeBodies;
   std::vector<VehicleRec> vehicles;
   std::vector<int> freeVehicles;
+  std::vector<Link> links;
+  std::vector<int> freeLinks;
+  std::vector<Handle> moved;                           // scratch of each pass
+  std::vector<const btCollisionObject*> queryObjects;  // scratch of each query
+  std::vector<int> queryFound;
+  std::vector<SceneObject*> movedObjects;  // scratch of each pass
   uint32_t nextReg = 1;
 
   std::vector<int> resolveQueue;
@@ -345,7 +359,17 @@ struct PhysicsWorld::Impl {
   void wake(int slot);
 
   // --- poses
-  void syncFromScene();
+  // Mirrors the poses of objects that moved since the last pass; with checkBodies, also takes up
+  // rigid body fields that code changed directly.
+  void syncFromScene(bool checkBodies);
+  void syncBody(int slot);
+  void syncCollider(int slot);
+  Link& linkOf(SceneObject& o);
+  void releaseLinkIfEmpty(SceneObject& o);
+  void linkCollider(int slot, SceneObject& o);
+  void unlinkCollider(int slot, SceneObject& o);
+  void linkBody(int slot, SceneObject& o);
+  void unlinkBody(int slot, SceneObject& o);
   void checkFields(int slot, RigidBody& rb);
   static btTransform colliderPose(const Collider& c);
   static void relativePose(const Collider& c, glm::vec3 objPos, glm::quat objRot, glm::vec3& pos,

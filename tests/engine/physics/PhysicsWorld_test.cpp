@@ -307,6 +307,29 @@ TEST_F(PhysicsWorldTest, APairEndsInTheStepItsShapesPart) {
   EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Probe)", "Gate.exit(Probe)"}));
 }
 
+TEST_F(PhysicsWorldTest, VolumesFollowWhateverMovesThemHoweverFarUp) {
+  test::TestWorld w;
+  // The gate's volume sits two levels below a plain object that code moves; the box's collider sits
+  // below its body. Moving the plain root carries the volume onto the box, a frame later off again.
+  w.load(R"({"objects": [
+    {"name": "Rig", "children": [{"name": "Arm", "children": [
+      {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "Ear"}]}]}]},
+    {"name": "Box", "position": [10, 0, 0], "components": [{"type": "RigidBody", "isKinematic": true}],
+     "children": [{"name": "Shell", "components": [{"type": "BoxCollider"}]}]}]})");
+  w.frames(2);
+  EXPECT_EQ(heardBy("Gate"), Lines{});
+  w.object("/Rig").transform().setPosition({10, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Shell)"}));
+  w.object("/Rig").transform().setPosition({0, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Shell)", "Gate.exit(Shell)"}));
+  // And the body moved by code, with the volume standing still.
+  w.object("/Box").transform().setPosition({0, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Shell)", "Gate.exit(Shell)", "Gate.enter(Shell)"}));
+}
+
 TEST_F(PhysicsWorldTest, ColliderAddedInsideAVolumeEntersOnTheNextStep) {
   test::TestWorld w;
   w.load(R"({"objects": [
@@ -501,9 +524,8 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheFirstSolidAndHonoursItsFilter) {
   EXPECT_EQ(hit.collider->object().name(), "Ground");
   EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
 
-  // A body moved since the last step is found where it now stands.
+  // A body moved since the last step is found where it now stands, even after a query this frame.
   w.object("/Car").transform().setPosition({30, 1, 10});
-  physics.syncTransforms();
   ASSERT_TRUE(physics.raycast({30, 5, 10}, {0, -1, 0}, 10, hit));
   EXPECT_EQ(hit.collider->object().name(), "Shell");
 
