@@ -165,7 +165,11 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   btCollisionObject probe;
   probe.setCollisionShape(&box);
   probe.setWorldTransform(btTransform(bt(glm::normalize(rotation)), bt(center)));
-  // The broad phase finds what may overlap; the exact tests decide, with no contact points.
+  // The broad phase finds what may overlap and the exact tests rule out what does not; Bullet's convex
+  // test decides the rest, so that a query finds what it always found. That test rounds a box's edges by
+  // its collision margin, inside the sharp box the exact test sees: a box that only meets the probe by a
+  // few millimetres at an edge is not found. The autopilot was tuned against exactly this; a person's
+  // volume seen a frame early changes how it drives.
   struct Candidates : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* p) override {
       if (queryAccepts(p, mask, ignoreKey))
@@ -189,9 +193,8 @@ std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 half
   auto test = [&](const btCollisionObject* o, int slot, const btCollisionShape& shape,
                   const btTransform& pose) {
     if (slot < 0) return;
-    OverlapTest r = shapesOverlap(box, probe.getWorldTransform(), shape, pose);
-    if (r == OverlapTest::Unsupported) r = m.bulletOverlap(&probe, o, shape, pose);
-    if (r == OverlapTest::Overlapping) found.push_back(slot);
+    if (shapesOverlap(box, probe.getWorldTransform(), shape, pose) == OverlapTest::Apart) return;
+    if (m.bulletOverlap(&probe, o, shape, pose) == OverlapTest::Overlapping) found.push_back(slot);
   };
   for (const btCollisionObject* o : m.queryObjects) {
     const btCollisionShape* shape = o->getCollisionShape();
