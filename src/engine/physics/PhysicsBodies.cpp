@@ -278,6 +278,8 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
     if (!colliders[m].trigger && colliders[m].shape) b.children.push_back(m);
   std::sort(b.children.begin(), b.children.end(),
             [&](int x, int y) { return colliders[x].order < colliders[y].order; });
+  b.childTags = 0;
+  for (int k : b.children) b.childTags |= colliders[k].tagBit;
   for (int k : b.children)
     if (Collider* c = colliderAt(k))
       relativePose(*c, objPos, objRot, colliders[k].relPos, colliders[k].relRot);
@@ -502,6 +504,48 @@ void PhysicsWorld::Impl::syncCollider(int s) {
       b.body->activate(true);
     }
   }
+}
+
+// --- tags
+// --------------------------------------------------------------------------------------------------
+
+uint64_t PhysicsWorld::Impl::tagBitOf(const std::string& tag) {
+  for (size_t i = 0; i < tagNames.size(); ++i)
+    if (tagNames[i] == tag) return 1ull << i;
+  if (tagNames.size() < 63) {
+    tagNames.push_back(tag);
+    return 1ull << (tagNames.size() - 1);
+  }
+  return kSharedTagBit;
+}
+
+bool PhysicsWorld::Impl::tagsAllow(const ColliderRec& trigger, const ColliderRec& other) const {
+  if (trigger.pairs == kEveryTag) return true;
+  if (!(trigger.pairs & other.tagBit)) return false;
+  if (other.tagBit != kSharedTagBit) return true;
+  return std::find(trigger.pairsWith.begin(), trigger.pairsWith.end(), other.tag) != trigger.pairsWith.end();
+}
+
+bool PhysicsWorld::Impl::objectsMayPair(const btCollisionObject* a, const btCollisionObject* b) const {
+  auto pairsOf = [&](const btCollisionObject* o) {
+    return o->getUserIndex3() == kKindCollider ? colliders[o->getUserIndex()].pairs : kEveryTag;
+  };
+  auto tagsOf = [&](const btCollisionObject* o) {
+    if (o->getUserIndex3() == kKindBody) return bodies[o->getUserIndex()].childTags;
+    return o->getUserIndex3() == kKindCollider ? colliders[o->getUserIndex()].tagBit : kEveryTag;
+  };
+  return (pairsOf(a) & tagsOf(b)) && (pairsOf(b) & tagsOf(a));
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  int ka = oa->getUserIndex2(), kb = ob->getUserIndex2();
+  if (ka >= 0 && ka == kb) return false;
+  return tagsMatch(world, oa, ob);
 }
 
 // --- the records of each scene object

@@ -97,6 +97,7 @@ void PhysicsWorld::Impl::findOverlaps(const btCollisionObject* a, const btCollis
     if (slot < 0) return;
     const ColliderRec& o = colliders[slot];
     if (t.owner < 0 && o.owner < 0) return;
+    if (!tagsAllow(t, o)) return;
     OverlapTest r = shapesOverlap(*trigObj->getCollisionShape(), trigObj->getWorldTransform(), shape, pose);
     if (r == OverlapTest::Unsupported) r = bulletOverlap(trigObj, other, shape, pose);
     if (r == OverlapTest::Overlapping) found.push_back(Overlap{(uint64_t(t.reg) << 32) | o.reg, trig, slot});

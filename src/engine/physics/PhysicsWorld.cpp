@@ -92,6 +92,13 @@ void PhysicsWorld::attach(Collider& c) {
   rec.reg = m.nextReg++;
   rec.order = c.order_;
   rec.trigger = c.isTrigger;
+  rec.tag = c.object().tag();
+  rec.tagBit = m.tagBitOf(rec.tag);
+  if (rec.trigger && !c.pairsWith.empty()) {
+    rec.pairsWith = c.pairsWith;
+    rec.pairs = 0;
+    for (const std::string& t : c.pairsWith) rec.pairs |= m.tagBitOf(t);
+  }
   c.slot_ = slot;
   m.linkCollider(slot, c.object());
   m.queueResolve(slot);

@@ -73,18 +73,18 @@ inline bool finite(glm::vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Decides whether the broad phase pairs two objects: the groups must allow it and the objects must not
-// be parts of the same rigid body.
+// Decides whether the broad phase pairs two objects: the groups must allow it, the objects must not be
+// parts of the same rigid body, and a trigger volume with pairsWith must meet one of its tags.
 struct PairFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
-        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
-      return false;
-    int ka = static_cast<btCollisionObject*>(a->m_clientObject)->getUserIndex2();
-    int kb = static_cast<btCollisionObject*>(b->m_clientObject)->getUserIndex2();
-    return ka < 0 || ka != kb;
-  }
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+  const void* world = nullptr;  // the PhysicsWorld::Impl, asked by tagsMatch
+  bool (*tagsMatch)(const void* world, const btCollisionObject* a, const btCollisionObject* b) = nullptr;
 };
+
+// Tags as bits, so that pairsWith costs a mask test. The first 63 tags seen get a bit of their own; any
+// more share the last, and pairs with those are told apart by name.
+constexpr uint64_t kEveryTag = ~0ull;
+constexpr uint64_t kSharedTagBit = 1ull << 63;
 
 inline bool queryAccepts(const btBroadphaseProxy* p, uint32_t mask, int ignoreKey) {
   if (!(static_cast<uint32_t>(p->m_collisionFilterGroup) & mask)) return false;
@@ -129,6 +129,10 @@ struct ColliderRec {
   uint32_t reg = 0;  // registration number, unique per enable; 0 = free slot
   uint64_t order = 0;
   bool trigger = false;
+  uint64_t tagBit = 0;         // its object's tag
+  uint64_t pairs = kEveryTag;  // triggers: the tags of pairsWith
+  std::string tag;             // kept for tags that share a bit
+  std::vector<std::string> pairsWith;
   bool placed = false;    // has its place in the simulation (own object or part of a body)
   bool failed = false;    // its shape could not be built; it takes no part until enabled again
   int owner = -1;         // body slot
@@ -166,6 +170,7 @@ struct BodyRec {
   int vehicle = -1;
   bool reportedMass = false;
   uint32_t shapeVersion = 0;  // bumped whenever the compound or a child's place in it changes
+  uint64_t childTags = 0;     // the tag bits of its solid colliders
 };
 
 struct VehicleRec {
@@ -255,6 +260,10 @@ using namespace phys;
 struct PhysicsWorld::Impl {
   explicit Impl(World& w) : world(w) {
     dispatcher.world = this;
+    filter.world = this;
+    filter.tagsMatch = [](const void* impl, const btCollisionObject* a, const btCollisionObject* b) {
+      return static_cast<const Impl*>(impl)->objectsMayPair(a, b);
+    };
     dispatcher.setNearCallback(&nearCallback);
     broadphase.setVelocityPrediction(1);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -286,6 +295,7 @@ struct PhysicsWorld::Impl {
   std::vector<int> queryFound;
   std::vector<SceneObject*> movedObjects;  // scratch of each pass
   uint32_t nextReg = 1;
+  std::vector<std::string> tagNames;  // by bit
 
   std::vector<int> resolveQueue;
   bool bodiesDirty = false;
@@ -339,6 +349,12 @@ struct PhysicsWorld::Impl {
     int owner = colliders[colliderSlot].owner;
     return owner >= 0 ? bodyAt(owner) : nullptr;
   }
+
+  uint64_t tagBitOf(const std::string& tag);
+  // Whether a trigger and a solid collider may pair by pairsWith.
+  bool tagsAllow(const ColliderRec& trigger, const ColliderRec& other) const;
+  // Whether two objects may pair by pairsWith (a body stands for all its solid colliders).
+  bool objectsMayPair(const btCollisionObject* a, const btCollisionObject* b) const;
 
   // --- structure
   void queueResolve(int slot) { resolveQueue.push_back(slot); }

@@ -5,10 +5,16 @@
 //
 // The runs also cover the taxi driving into the water and into a pedestrian (the level lost).
 //
+// A trigger volume that declares the tags it pairs with (pairsWith) no longer hears the others at all:
+// such pairs are left out of the recording before it is compared, and everything else must still match
+// line for line, frame for frame. Lines are compared with both colliders written out, since the numbers
+// follow first appearance.
+//
 // To record them again after a deliberate change of behaviour:
 //   CURBSIDE_RECORD_EVENTS=1 build/tests/curbside_tests --gtest_filter='EventStream.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -61,9 +67,29 @@ std::string describe(const eng::Collider& c) {
   return s;
 }
 
+// What the run's scene says about pairing, by collider description: each collider's object tag, and
+// the tags that a trigger volume with pairsWith accepts.
+struct Pairing {
+  std::map<std::string, std::string> tagOf;
+  std::map<std::string, std::vector<std::string>> pairsWith;
+
+  void note(const eng::Collider& c) {
+    std::string d = describe(c);
+    tagOf.emplace(d, c.object().tag());
+    if (c.isTrigger && !c.pairsWith.empty()) pairsWith.emplace(d, c.pairsWith);
+  }
+  // Whether trigger `a` still pairs with `b`; a collider the run never saw is given the benefit.
+  bool allows(const std::string& a, const std::string& b) const {
+    auto rule = pairsWith.find(a);
+    auto tag = tagOf.find(b);
+    if (rule == pairsWith.end() || tag == tagOf.end()) return true;
+    return std::find(rule->second.begin(), rule->second.end(), tag->second) != rule->second.end();
+  }
+};
+
 // One line per event: frame, E (enter), X (exit) or C (collision), then both colliders by number; a
 // collider's number is given by a line "= N description" before its first event.
-std::vector<std::string> playAndListen(const LevelRun& run, std::string& outcome) {
+std::vector<std::string> playAndListen(const LevelRun& run, std::string& outcome, Pairing& pairing) {
   game::resetRunState();
   test::TempDir data;
   app::Options options;
@@ -80,8 +106,11 @@ std::vector<std::string> playAndListen(const LevelRun& run, std::string& outcome
     eng::Log::setStderr(true);
     return lines;
   }
+  for (eng::SceneObject* root : world->roots())
+    for (eng::Collider* c : root->getComponentsInChildren<eng::Collider>(true)) pairing.note(*c);
   std::map<std::string, int> numbers;
   auto number = [&](const eng::Collider& c) {
+    pairing.note(c);
     std::string d = describe(c);
     auto [it, fresh] = numbers.emplace(d, static_cast<int>(numbers.size()) + 1);
     if (fresh) lines.push_back("= " + std::to_string(it->second) + " " + d);
@@ -108,6 +137,28 @@ std::vector<std::string> playAndListen(const LevelRun& run, std::string& outcome
   return lines;
 }
 
+// The event lines with both colliders written out ("182 E /CityLife/Zones/Westside:BoxCollider
+// /Taxis/YellowCab/ColliderFront:BoxCollider"), without the trigger events `pairing` no longer allows.
+std::vector<std::string> expand(const std::vector<std::string>& lines, const Pairing* pairing) {
+  std::map<std::string, std::string> names;
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string frame, kind, a, b;
+    in >> frame >> kind;
+    if (frame == "=") {
+      std::getline(in >> std::ws, names[kind]);
+      continue;
+    }
+    in >> a >> b;
+    const std::string& na = names[a];
+    const std::string& nb = names[b];
+    if (pairing && kind != "C" && !pairing->allows(na, nb)) continue;
+    out.push_back(frame + " " + kind + " " + na + " " + nb);
+  }
+  return out;
+}
+
 class EventStream : public ::testing::TestWithParam<LevelRun> {};
 
 TEST_P(EventStream, SeededLevelHearsTheRecordedEventsInOrder) {
@@ -116,19 +167,22 @@ TEST_P(EventStream, SeededLevelHearsTheRecordedEventsInOrder) {
 #endif
   const LevelRun& run = GetParam();
   std::string outcome;
-  std::vector<std::string> heard = playAndListen(run, outcome);
+  Pairing pairing;
+  std::vector<std::string> raw = playAndListen(run, outcome, pairing);
   ASSERT_EQ(outcome, run.outcome);
 
   const std::string path = fixturePath(run);
   if (std::getenv("CURBSIDE_RECORD_EVENTS")) {
     std::ofstream out(path, std::ios::trunc);
-    for (const std::string& line : heard) out << line << "\n";
-    GTEST_SKIP() << "recorded " << heard.size() << " lines to " << path;
+    for (const std::string& line : raw) out << line << "\n";
+    GTEST_SKIP() << "recorded " << raw.size() << " lines to " << path;
   }
   std::ifstream in(path);
   ASSERT_TRUE(in) << "no recording at " << path;
-  std::vector<std::string> recorded;
-  for (std::string line; std::getline(in, line);) recorded.push_back(line);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> recorded = expand(lines, &pairing);
+  const std::vector<std::string> heard = expand(raw, nullptr);
 
   size_t i = 0;
   while (i < heard.size() && i < recorded.size() && heard[i] == recorded[i]) ++i;

@@ -143,6 +143,36 @@ TEST_F(PhysicsWorldTest, PairsThatMustStayQuietGiveNoEvents) {
   EXPECT_EQ(g_heard, (Lines{"Zone.enter(Walker)"}));
 }
 
+// A zone that pairs with the taxi only, over a car, a pedestrian and a taxi whose colliders sit on child
+// objects, one of which is not tagged; with many tags in use, the later ones share a bit and are still
+// told apart by name.
+class PairsWith : public PhysicsWorldTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PairsWith, AVolumeHearsOnlyCollidersWhoseObjectsCarryOneOfItsTags) {
+  std::string others;
+  for (int i = 0; i < GetParam(); ++i)
+    others += R"({"name": "Other)" + std::to_string(i) + R"(", "tag": "other)" + std::to_string(i) +
+              R"(", "position": [0, 50, 0], "components": [{"type": "BoxCollider"}]},)";
+  test::TestWorld w;
+  w.load(R"({"objects": [)" + others + R"(
+    {"name": "Car", "tag": "car", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "Ear"}]},
+    {"name": "Taxo", "tag": "Taxo", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "Ear"}]},
+    {"name": "Taxi", "tag": "Taxi", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "Ear"}],
+     "children": [{"name": "Shell", "tag": "Taxi", "components": [{"type": "BoxCollider"}]},
+                  {"name": "Bumper", "components": [{"type": "BoxCollider"}]}]},
+    {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 20], "pairsWith": ["Taxi"]},
+                                    {"type": "Ear"}]},
+    {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 20]}]}]})");
+  w.frames(2);
+  EXPECT_EQ(heardBy("Zone"), (Lines{"Zone.enter(Shell)"}));
+  EXPECT_EQ(heardBy("Taxi"), (Lines{"Taxi.enter(Zone)", "Taxi.enter(Gate)", "Taxi.enter(Gate)"}));
+  EXPECT_EQ(heardBy("Car"), (Lines{"Car.enter(Gate)"}));
+  EXPECT_EQ(heardBy("Taxo"), (Lines{"Taxo.enter(Gate)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TagsInUse, PairsWith, ::testing::Values(0, 70),
+                         [](const auto& info) { return info.param ? "Many" : "Few"; });
+
 struct SilentCase {
   const char* name;
   std::function<void(test::TestWorld&)> act;
