@@ -134,6 +134,7 @@ Component& World::addComponentTo(SceneObject& object, const TypeInfo& type) {
   Component* raw = c.get();
   raw->object_ = &object;
   raw->type_ = &type;
+  raw->typeIndex_ = type.index;
   raw->serial_ = nextSerial_++;
   allocate(raw, nullptr);
   object.components_.push_back(std::move(c));
