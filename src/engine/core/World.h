@@ -54,7 +54,7 @@ struct WorldConfig {
   std::filesystem::path dataDir;     // empty: the platform default (see PreferenceStore)
   uint64_t seed = 1;
   bool editorMode = false;
-  bool headless = true;
+  bool headless = true;  // nothing is drawn: purely visual motion (wheel rotators) is skipped
 };
 
 class World {
