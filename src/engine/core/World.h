@@ -206,6 +206,7 @@ class World {
   uint64_t nextSerial_ = 1;
 
   std::vector<Component*> startQueue_;
+  bool startsPending_ = false;  // something may have become startable since the last pass
   std::vector<Component*> updateList_;
   std::vector<Component*> guiList_;
   std::vector<RoutineEntry> routines_;
