@@ -700,18 +700,9 @@ void World::notifySceneLoaded() {
 // --- fault guard
 // ----------------------------------------------------------------------------------------------
 
-bool World::guard(const Component* who, std::string_view what, const std::function<void()>& f) {
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    std::string where = who ? str(who->typeName(), " on ", who->object().path()) : std::string("engine");
-    Log::error(str(where, ": ", what, ": ", e.what()));
-  } catch (...) {
-    std::string where = who ? str(who->typeName(), " on ", who->object().path()) : std::string("engine");
-    Log::error(str(where, ": ", what, ": unknown failure"));
-  }
-  return false;
+void World::reportFault(const Component* who, std::string_view what, std::string_view reason) {
+  std::string where = who ? str(who->typeName(), " on ", who->object().path()) : std::string("engine");
+  Log::error(str(where, ": ", what, ": ", reason));
 }
 
 }  // namespace eng

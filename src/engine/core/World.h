@@ -14,9 +14,11 @@
 //   9. the immediate-mode pass (onGui) and, in a window, drawing.
 // Scene order is creation order, which for a loaded scene is depth-first file order.
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -137,7 +139,19 @@ class World {
   void cancelAll(Component& owner);
   bool isScheduled(const Component& owner, std::string_view op) const;
   // Runs `f` inside the fault guard: an exception is logged with `who` and `what` and the frame goes on.
-  static bool guard(const Component* who, std::string_view what, const std::function<void()>& f);
+  template <class F>
+  static bool guard(const Component* who, std::string_view what, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& e) {
+      reportFault(who, what, e.what());
+    } catch (...) {
+      reportFault(who, what, "unknown failure");
+    }
+    return false;
+  }
+  static void reportFault(const Component* who, std::string_view what, std::string_view reason);
 
   // Staged objects belong to a scene being loaded: they are not part of the frame loop until golive().
   SceneObject& createStaged(std::string name, SceneObject* parent);

@@ -228,10 +228,13 @@ void PhysicsWorld::Impl::collectEvents() {
   }
   contactPairs.swap(scratch);
 
-  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+  // Every pair is there once per kind and creation orders are unique, so this order is total: a plain
+  // sort (a stable one takes a buffer from the heap on every step with events).
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     if (x.kind != y.kind) return x.kind < y.kind;
     if (x.orderA != y.orderA) return x.orderA < y.orderA;
-    return x.orderB < y.orderB;
+    if (x.orderB != y.orderB) return x.orderB < y.orderB;
+    return x.regA != y.regA ? x.regA < y.regA : x.regB < y.regB;
   });
 }
 
@@ -277,9 +280,11 @@ void PhysicsWorld::Impl::notify(const Side& self, const Side& other, const Event
 void PhysicsWorld::Impl::deliverEvents() {
   // Handlers may change anything; the events are a copy, and each event still valid when its turn comes
   // (both colliders registered as they were in the step) is delivered to both sides.
-  std::vector<Event> list = std::move(events);
+  std::vector<Event>& list = delivering;
+  list.swap(events);
   events.clear();
-  Side a, b;
+  Side& a = sides[0];
+  Side& b = sides[1];
   auto side = [&](int slot, Side& s) {
     s.collider = colliders[slot].comp;
     int owner = colliders[slot].owner;

@@ -408,6 +408,10 @@ struct PhysicsWorld::Impl {
     std::vector<Handle> receivers;
   };
   void notify(const Side& self, const Side& other, const Event& e, bool sideA);
+  // Kept between steps so that delivering costs no allocation; a step's events are delivered after it,
+  // never from inside a handler.
+  std::vector<Event> delivering;
+  Side sides[2];
   void receivers(int slot, std::vector<Handle>& out) const;
 
   void prepareForQuery();
