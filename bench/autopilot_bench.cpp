@@ -4,7 +4,9 @@
 //
 //   build-NAME/bench/bench_autopilot [--taxi K] [--seed S] [--levels N]
 //
-// Aim: a ten-level career in well under a minute of wall time.
+// Aims, on the 15-core development machine: the ten-level career in at most 20 s of wall time (150
+// simulated seconds or more per wall second); a frame at most 0.12 ms at the median and 0.3 ms at the
+// 99th percentile.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,9 @@
 #include "frontend/FPSDisplay.h"
 
+#include <cstdio>
+
 #include "engine/core/Describe.h"
+#include "engine/core/Str.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
@@ -32,7 +35,11 @@ void FPSDisplay::update() {
     if (!fpsText->text.empty()) fpsText->setText("");
     return;
   }
-  fpsText->setText(eng::str(eng::fixed(msec, 1), " ms (", eng::fixed(fps, 0), " fps)"));
+  // Written into a line kept between frames: the readout changes every frame and costs no allocation.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s ms (%s fps)", eng::fixed(msec, 1).c_str(), eng::fixed(fps, 0).c_str());
+  line_.assign(buf);
+  fpsText->setText(line_);
 }
 
 void FPSDisplay::onGui(eng::Gui& gui) {

@@ -32,6 +32,9 @@ class FPSDisplay : public eng::Component {
 
   void update() override;
   void onGui(eng::Gui& gui) override;
+
+ private:
+  std::string line_;
 };
 
 }  // namespace game

@@ -104,6 +104,8 @@ class UiSystem : public System {
   std::vector<std::pair<int, InputBlocker>> blockers_;
   int nextBlockerId_ = 1;
   std::vector<GuiLabel> guiLabels_;
+  std::vector<GuiLabel> spareLabels_;  // the pass before last's, refilled by the next pass
+  std::vector<Component*> guiScratch_;
 };
 
 }  // namespace eng
