@@ -15,6 +15,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 
 namespace app {
@@ -70,11 +71,9 @@ std::string plain(const std::string& tok) {
 // A literal: quoted = text; otherwise JSON (numbers, true, false, null, arrays) or else a bare text.
 json literal(const std::string& tok) {
   if (!tok.empty() && tok[0] == '\x01') return tok.substr(1);
-  try {
-    return json::parse(tok);
-  } catch (...) {
-    return tok;
-  }
+  json value;
+  std::string ignored;
+  return eng::SceneLoader::parse(tok, value, ignored, /*comments=*/false) ? value : json(tok);
 }
 
 bool number(const std::string& s, double& out) {

@@ -190,6 +190,10 @@ after 0.2 expect active /Canvas/ExitDialog
 
 TEST(Program, CheckPassesOnSoundContentAndNamesTheProblemInABrokenCopy) {
   ContentCopy c;
+  // The check holds content to what the game needs of it: the menu second, the level in the build order.
+  c.dir.write("build.json", R"({"scenes": ["Start", "MainMenu", "GamePlay"]})");
+  for (const char* scene : {"MainMenu", "GamePlay", "ModeSelection"})
+    c.dir.write(std::string("scenes/") + scene + ".json", R"({"objects": []})");
   auto good = test::runGame({"check", c.path()});
   EXPECT_EQ(good.exitCode, 0) << good.err;
   c.dir.write(

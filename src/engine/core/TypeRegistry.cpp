@@ -49,7 +49,7 @@ bool argAccepts(ArgKind k, const Value& v) {
     case ArgKind::Bool:
       return v.isBool();
     case ArgKind::Int:
-      return v.isInt() || (v.isFloat() && v.asFloat() == static_cast<float>(v.asInt()));
+      return v.isWholeNumber();
     case ArgKind::Float:
       return v.isNumber();
     case ArgKind::String:
