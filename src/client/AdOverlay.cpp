@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/ads/AdSimulation.h"
 #include "engine/platform/ads/AdmobNetwork.h"
+#include "engine/ui/BannerRect.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
@@ -67,40 +68,6 @@ ImVec2 hi(const eng::ScreenRect& r) {
   return {r.x + r.w, r.y + r.h};
 }
 
-eng::ScreenRect bannerRect(const eng::AdBannerState& b, float width, float height) {
-  const float s = height / 720.0f;
-  const float w = b.width > 0 ? std::min(width, static_cast<float>(b.width) * s) : width;
-  const float h = static_cast<float>(b.height > 0 ? b.height : 50) * s;
-  float x = (width - w) * 0.5f, y = 0.0f;
-  switch (b.anchor) {
-    case eng::BannerAnchor::Top:
-    case eng::BannerAnchor::Custom:
-      break;
-    case eng::BannerAnchor::Bottom:
-      y = height - h;
-      break;
-    case eng::BannerAnchor::TopLeft:
-      x = 0;
-      break;
-    case eng::BannerAnchor::TopRight:
-      x = width - w;
-      break;
-    case eng::BannerAnchor::BottomLeft:
-      x = 0;
-      y = height - h;
-      break;
-    case eng::BannerAnchor::BottomRight:
-      x = width - w;
-      y = height - h;
-      break;
-    case eng::BannerAnchor::Center:
-      y = (height - h) * 0.5f;
-      break;
-  }
-  if (b.anchor == eng::BannerAnchor::Custom) x = 0;
-  return {x, y, w, h};
-}
-
 void badge(ImDrawList& list, const FontSet& fonts, ImVec2 at, float s) {
   const eng::ScreenRect r{at.x, at.y, 30 * s, 18 * s};
   FlatFill::add(list, lo(r), hi(r), IM_COL32(250, 200, 40, 255), 3 * s);
@@ -136,7 +103,7 @@ void AdOverlay::drawBanners(ImDrawList& list, eng::World& world, float width, fl
   const float s = height / 720.0f;
   for (const eng::AdBannerState& b : sim->banners()) {
     if (!b.visible) continue;
-    const eng::ScreenRect r = bannerRect(b, width, height);
+    const eng::ScreenRect r = eng::BannerRect::of(b, width, height);
     FlatFill::add(list, lo(r), hi(r), IM_COL32(250, 250, 250, 255));
     FlatFill::add(list, lo(r), ImVec2(r.x + 8 * s, r.y + r.h), packed(brand(b.network)));
     list.AddRect(lo(r), hi(r), IM_COL32(0, 0, 0, 60));

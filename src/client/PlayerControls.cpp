@@ -12,6 +12,8 @@
 #include "engine/physics/DrivingInput.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ads/AdSimulation.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
 
 namespace client {
@@ -64,6 +66,35 @@ float stick(SDL_GameController* pad, float deadZone) {
   return std::copysign((std::fabs(x) - deadZone) / (1.0f - deadZone), x);
 }
 
+// The pad buttons a menu reads, in the order of PlayerControls::menuHeld_, and the keys they stand for.
+constexpr std::array<std::pair<SDL_GameControllerButton, eng::Key>, 5> kMenuButtons = {{
+    {SDL_CONTROLLER_BUTTON_A, eng::Key::Enter},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, eng::Key::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, eng::Key::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, eng::Key::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, eng::Key::Right},
+}};
+
+bool menuFocused(eng::World& world) {
+  const auto* focus = world.findSystem<eng::UiFocus>();
+  return focus && focus->focused();
+}
+
+// Closes a full-screen ad or the review sheet, as a phone's back button does; false when none is up.
+bool closeCover(eng::World& world) {
+  auto* sim = world.findSystem<eng::AdSimulation>();
+  if (!sim) return false;
+  if (sim->cover()) {
+    sim->closeCover();
+    return true;
+  }
+  if (sim->reviewOverlay()) {
+    sim->closeReview();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PlayerControls::PlayerControls(ControlBindings bindings)
@@ -89,7 +120,7 @@ void PlayerControls::action(ControlAction a, eng::World& world) {
   auto* ui = world.findSystem<eng::UiSystem>();
   switch (a) {
     case ControlAction::Back:
-      world.input().press(eng::Key::Escape);
+      if (!closeCover(world)) world.input().press(eng::Key::Escape);
       break;
     case ControlAction::Pause:
       if (ui) KeyShortcuts::press(*ui, KeyShortcuts::kPause);
@@ -113,6 +144,8 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) return;
       const SDL_Scancode s = e.key.keysym.scancode;
+      // The back key over an ad closes the ad and nothing else (no pause dialog left behind it).
+      if (bindings_.keyBound(ControlAction::Back, s) && closeCover(world)) break;
       if (auto k = keyOf(s)) world.input().press(*k);
       for (ControlAction a : {ControlAction::Back, ControlAction::Pause, ControlAction::Map,
                               ControlAction::Fullscreen, ControlAction::Horn})
@@ -143,17 +176,36 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
         }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
+      if (menuButton(e.cbutton.button, true, world)) break;
       for (int i = 0; i < kControlActionCount; ++i)
         if (bindings_.padButtons[static_cast<size_t>(i)] == e.cbutton.button)
           action(static_cast<ControlAction>(i), world);
       break;
     case SDL_CONTROLLERBUTTONUP:
+      menuButton(e.cbutton.button, false, world);
       if (bindings_.padButtons[static_cast<int>(ControlAction::Back)] == e.cbutton.button)
         world.input().release(eng::Key::Escape);
       break;
     default:
       break;
   }
+}
+
+bool PlayerControls::menuButton(int button, bool down, eng::World& world) {
+  for (size_t i = 0; i < kMenuButtons.size(); ++i) {
+    if (kMenuButtons[i].first != button) continue;
+    if (!down) {
+      if (!menuHeld_[i]) return false;
+      menuHeld_[i] = false;
+      world.input().release(kMenuButtons[i].second);
+      return true;
+    }
+    if (!menuFocused(world)) return false;
+    menuHeld_[i] = true;
+    world.input().press(kMenuButtons[i].second);
+    return true;
+  }
+  return false;
 }
 
 void PlayerControls::update(eng::World&, float dt, const PointerRouter::Driving& pointer) {
@@ -169,7 +221,9 @@ void PlayerControls::update(eng::World&, float dt, const PointerRouter::Driving&
   bool handBrake = held(ControlAction::HandBrake) || pointer.handBrake;
   const int keySteer = (held(ControlAction::Right) ? 1 : 0) - (held(ControlAction::Left) ? 1 : 0);
   float steering = ramp_.update(keySteer != 0 ? keySteer : pointer.steer, dt);
-  const int brakeButton = bindings_.padButtons[static_cast<int>(ControlAction::HandBrake)];
+  int brakeButton = bindings_.padButtons[static_cast<int>(ControlAction::HandBrake)];
+  for (size_t i = 0; i < kMenuButtons.size(); ++i)
+    if (menuHeld_[i] && kMenuButtons[i].first == brakeButton) brakeButton = -1;
   for (SDL_GameController* p : pads_) {
     throttle = std::max(throttle, trigger(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     reverse = std::max(reverse, trigger(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
@@ -203,6 +257,7 @@ bool PlayerControls::takeFullscreenToggle() {
 
 void PlayerControls::releaseAll(eng::World& world) {
   ramp_.reset();
+  menuHeld_.fill(false);
   for (int k = 0; k <= static_cast<int>(eng::Key::F12); ++k) world.input().release(static_cast<eng::Key>(k));
 }
 

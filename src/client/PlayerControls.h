@@ -11,6 +11,12 @@
 //
 // Presses: the back key presses Escape (the game's back key); the pause and map keys press the level's
 // own buttons (KeyShortcuts.h); every other key reaches the game's input as itself.
+//
+// Menus: while a menu or dialog holds the focus (eng::UiFocus) the pad's d-pad is the arrow keys and its A
+// is Enter; there is nothing to drive then, so A pulls no hand brake. A button taken for the menu stays
+// the menu's until it is let go: the A that pressed "Resume" does not brake the taxi it resumed. While a
+// full-screen ad or the review sheet covers the screen, the back key closes it and is not an Escape.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -53,6 +59,8 @@ class PlayerControls {
 
  private:
   void action(ControlAction a, eng::World& world);
+  // A pad button a menu uses (A, the d-pad); true when the menu took it.
+  bool menuButton(int button, bool down, eng::World& world);
 
   ControlBindings bindings_;
   SteeringRamp ramp_;
@@ -61,6 +69,8 @@ class PlayerControls {
   bool wrote_ = false;  // the last frame's write was not all zero
   bool fullscreenToggle_ = false;
   bool horn_ = false;
+  // Pad buttons pressed for a menu and not yet let go (A, d-pad up, down, left, right).
+  std::array<bool, 5> menuHeld_{};
 };
 
 }  // namespace client

@@ -1,5 +1,6 @@
 #include "engine/core/Describe.h"
 #include "game/GameModules.h"
+#include "level/BigMapFraming.h"
 #include "level/BuSStopController.h"
 #include "level/FollowCamera.h"
 #include "level/GameUIController.h"
@@ -24,6 +25,7 @@ void registerLevelTypes() {
   eng::Registrar<PhoneCallController>::add("PhoneCallController");
   eng::Registrar<FollowCamera>::add("FollowCamera");
   eng::Registrar<LevelObjective>::add("LevelObjective");
+  eng::Registrar<BigMapFraming>::add("BigMapFraming");
 }
 
 void resetLevelState() {

@@ -1,6 +1,8 @@
 // A gamepad plugged in while the game runs drives the taxi: the right trigger is the throttle, the left
 // trigger brake and reverse, the left stick steers past its dead zone, a face button pulls the hand
-// brake; pulled out, it lets go. Driving buttons held by the pointer feed the same inputs.
+// brake; pulled out, it lets go. Driving buttons held by the pointer feed the same inputs. While a menu
+// holds the focus the d-pad moves it and A presses, and A brakes nothing; over an ad the back key closes
+// the ad.
 #include "client/PlayerControls.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,26 @@
 #include <SDL2/SDL.h>
 
 #include "engine/physics/DrivingInput.h"
+#include "engine/platform/ads/AdTestWorld.h"
+#include "engine/platform/ads/AdmobNetwork.h"
 #include "support/TestWorld.h"
 
 namespace {
+
+// A dialog over the whole screen with two buttons, one above the other: the lower one closes the dialog.
+constexpr const char* kDialog = R"({"objects": [
+  {"name": "Pressed", "active": false}, {"name": "Wrong", "active": false},
+  {"name": "Canvas", "components": [{"type": "UiCanvas"}], "children": [
+    {"name": "Dialog", "components": [
+        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, {"type": "UiPanel"}],
+     "children": [
+      {"name": "First", "components": [{"type": "UiRect", "offset": [0, -100], "size": [300, 60]},
+        {"type": "UiButton", "bindings": [
+          {"target": "/Wrong", "component": "SceneObject", "op": "setActive", "arg": true}]}]},
+      {"name": "Second", "components": [{"type": "UiRect", "offset": [0, 100], "size": [300, 60]},
+        {"type": "UiButton", "bindings": [
+          {"target": "/Pressed", "component": "SceneObject", "op": "setActive", "arg": true},
+          {"target": "/Canvas/Dialog", "component": "SceneObject", "op": "setActive", "arg": false}]}]}]}]}]})";
 
 class PlayerControlsTest : public ::testing::Test {
  protected:
@@ -30,7 +49,24 @@ class PlayerControlsTest : public ::testing::Test {
     controls.update(w.world(), 1.0f / 60.0f, pointer);
   }
 
+  // A virtual gamepad, plugged in and seen by the controls.
+  SDL_Joystick* plugIn(client::PlayerControls& controls) {
+    device_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device_ < 0) return nullptr;
+    SDL_Joystick* stick = SDL_JoystickOpen(device_);
+    frame(controls);
+    return stick;
+  }
+  // A pad button pressed or let go, then a frame of the controls and of the world.
+  void button(client::PlayerControls& controls, SDL_Joystick* stick, SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    frame(controls);
+    w.frames(1);
+  }
+
   test::TestWorld w;
+  int device_ = -1;
 };
 
 TEST_F(PlayerControlsTest, AGamepadPluggedInDrivesAndLetsGoWhenPulledOut) {
@@ -97,6 +133,47 @@ TEST_F(PlayerControlsTest, EveryPressOfThePadsBackButtonIsAnEscape) {
   SDL_JoystickDetachVirtual(device);
 }
 
+TEST_F(PlayerControlsTest, ThePadsDpadAndAWorkAMenuAndAOnlyBrakesWhenNoMenuHasTheFocus) {
+  w.load(kDialog);
+  client::PlayerControls controls(client::ControlBindings::defaults());
+  ASSERT_EQ(controls.bindings().padButtons[static_cast<int>(client::ControlAction::HandBrake)],
+            SDL_CONTROLLER_BUTTON_A);  // the clash this is about
+  SDL_Joystick* stick = plugIn(controls);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  w.frames(1);  // the dialog takes the focus on its first button
+  auto& in = eng::DrivingInput::shared();
+
+  button(controls, stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  button(controls, stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  button(controls, stick, SDL_CONTROLLER_BUTTON_A, true);
+  w.frames(1);  // a press lands in the frame after the focus saw it
+  EXPECT_TRUE(w.object("/Pressed").activeSelf());
+  EXPECT_FALSE(w.object("/Wrong").activeSelf());
+  EXPECT_FALSE(w.object("/Canvas/Dialog").activeSelf());
+  EXPECT_FALSE(in.handBrake);
+
+  // The dialog is gone and A is still held: it was the menu's press, not a pull on the hand brake.
+  frame(controls);
+  EXPECT_FALSE(in.handBrake);
+  button(controls, stick, SDL_CONTROLLER_BUTTON_A, false);
+
+  // With no menu on show, A is the hand brake and the d-pad presses nothing.
+  button(controls, stick, SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(in.handBrake);
+  EXPECT_FALSE(w->input().keyHeld(eng::Key::Enter));
+  button(controls, stick, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_FALSE(w->input().keyHeld(eng::Key::Up));
+  // Brought back while A brakes, the dialog does not take that held A as a press.
+  w.object("/Canvas/Dialog").setActive(true);
+  w.frames(2);
+  EXPECT_FALSE(w.object("/Wrong").activeSelf());
+  button(controls, stick, SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_FALSE(in.handBrake);
+
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device_);
+}
+
 TEST_F(PlayerControlsTest, HeldDrivingButtonsDriveAndOtherDriversAreLeftAloneOnceLetGo) {
   client::PlayerControls controls(client::ControlBindings::defaults());
   auto& in = eng::DrivingInput::shared();
@@ -113,6 +190,34 @@ TEST_F(PlayerControlsTest, HeldDrivingButtonsDriveAndOtherDriversAreLeftAloneOnc
   in.throttle = 0.7f;
   frame(controls);
   EXPECT_EQ(in.throttle, 0.7f);
+}
+
+// Over a full-screen ad the back key closes the ad, as a phone's does, and is no Escape for the game
+// beneath (which would open its pause dialog behind the ad).
+TEST(PlayerControls, TheBackKeyClosesAFullScreenAdAndNothingElse) {
+  adtest::AdWorld a(R"({"admob": {"interstitial": {"loadDelay": 0, "showSeconds": 30}}})");
+  auto ad = a.sim().admob().createInterstitial("unit-i");
+  ad->load(eng::AdmobRequest());
+  a.w.frames(2);
+  ASSERT_TRUE(ad->isLoaded());
+  ad->show();
+  ASSERT_TRUE(a.sim().cover());
+  client::PlayerControls controls(client::ControlBindings::defaults());
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  controls.handle(e, a.w.world());
+  a.w.frames(1);
+  EXPECT_FALSE(a.sim().cover());
+  EXPECT_FALSE(a.w->input().keyDown(eng::Key::Escape));
+  // With the ad gone the back key is the game's again.
+  e.type = SDL_KEYUP;
+  controls.handle(e, a.w.world());
+  a.w.frames(1);
+  e.type = SDL_KEYDOWN;
+  controls.handle(e, a.w.world());
+  a.w.frames(1);
+  EXPECT_TRUE(a.w->input().keyDown(eng::Key::Escape));
 }
 
 }  // namespace

@@ -58,10 +58,11 @@ std::string CityBuilder::build(const TextInput& districtText, const TextInput& l
   per.objectives = levels.objectives();
   for (size_t i = 0; i < plan.levels.size(); ++i)
     per.titles.push_back("Level " + std::to_string(i + 1) + ": " + plan.levels[i].name);
-  // The map fills the height of the screen (with a margin), its width fitting inside a wide window.
-  float halfWidth = static_cast<float>(map.width()) * DistrictMap::kTile * 0.5f;
-  float halfHeight = static_cast<float>(map.height()) * DistrictMap::kTile * 0.5f;
-  per.mapHalfHeight = std::max(halfHeight, halfWidth / (16.0f / 9.0f)) + 14.0f;
+  // The playable area is the district map itself: the border stands round it.
+  const float halfWidth = static_cast<float>(map.width()) * DistrictMap::kTile * 0.5f;
+  const float halfHeight = static_cast<float>(map.height()) * DistrictMap::kTile * 0.5f;
+  per.areaMin = {-halfWidth, 0.0f, -halfHeight};
+  per.areaMax = {halfWidth, 0.0f, halfHeight};
   for (Json& o : machinery.screens(per)) objects.push_back(o);
   doc["objects"] = objects;
   if (summary) {

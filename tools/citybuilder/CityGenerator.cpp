@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "CityBorder.h"
 #include "SceneParts.h"
 
 namespace citybuilder {
@@ -133,6 +134,7 @@ Json CityGenerator::build() const {
   addChild(city, lamps());
   addChild(city, checkpoints());
   addChild(city, cameraZones());
+  addChild(city, CityBorder(map_, kMargin).build());
   addChild(city, edgeOfTheWorld());
   return city;
 }
@@ -658,7 +660,7 @@ Json CityGenerator::cameraZones() const {
 }
 
 Json CityGenerator::edgeOfTheWorld() const {
-  // Invisible walls at the far side of the country round the map.
+  // Invisible walls at the far side of the country round the map, should anything get past the border.
   Json out = object("Bounds");
   float w = static_cast<float>(map_.width() + 2 * kMargin) * DistrictMap::kTile;
   float d = static_cast<float>(map_.height() + 2 * kMargin) * DistrictMap::kTile;

@@ -130,10 +130,10 @@ std::vector<Json> LevelMachinery::screens(const PerLevel& l) const {
                                 "/LevelScreens/Canvas/ObjectiveDialog");
   objective["titles"] = l.titles;
   objective["texts"] = l.objectives;
-  // The big map looks straight down on the whole district.
-  Json& map = objectAt(root, "BigMapCamera");
-  map["position"] = vec({l.mapCentre.x, 400.0f, l.mapCentre.z});
-  componentOf(map, "Camera", "/LevelScreens/BigMapCamera")["orthographicSize"] = l.mapHalfHeight;
+  // The big map looks straight down on the playable area, framed to the window as it opens.
+  Json& framing = componentOf(objectAt(root, "BigMapCamera"), "BigMapFraming", "/LevelScreens/BigMapCamera");
+  framing["areaMin"] = vec(l.areaMin);
+  framing["areaMax"] = vec(l.areaMax);
   dropPrefix(root, "/" + root.value("name", std::string()) + "/");
   std::vector<Json> out;
   for (Json& c : root["children"]) out.push_back(c);

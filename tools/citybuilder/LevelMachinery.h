@@ -21,8 +21,7 @@ struct PerLevel {
   std::vector<std::string> taxiPaths, startPaths, titles, objectives;
   std::vector<float> cameraDistances;
   std::vector<std::vector<std::string>> messages;
-  glm::vec3 mapCentre{0.0f};
-  float mapHalfHeight = 200.0f;  // the big map's orthographic size
+  glm::vec3 areaMin{0.0f}, areaMax{0.0f};  // the playable area the big map frames
 };
 
 class LevelMachinery {

@@ -153,6 +153,46 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   return true;
 }
 
+bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                              RaycastHit& hit, const QueryFilter& filter) {
+  Impl& m = *impl_;
+  const float len = glm::length(direction);
+  if (!(len > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f) || !finite(origin) ||
+      !std::isfinite(maxDistance) || !std::isfinite(radius))
+    return false;
+  m.prepareForQuery();
+  const glm::vec3 dir = direction / len;
+  const btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
+  struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+    Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return queryAccepts(p, mask, ignoreKey); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+      // A compound's child comes as the "triangle" index of the result.
+      if (r.m_hitFraction < m_closestHitFraction)
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+    uint32_t mask = 0;
+    int ignoreKey = -1;
+    int part = -1;
+  } cb(from, to);
+  cb.mask = filter.mask;
+  cb.ignoreKey = filter.ignoreBody ? filter.ignoreBody->slot_ : -1;
+  btSphereShape sphere(radius);
+  m.dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                             btTransform(btQuaternion::getIdentity(), to), cb);
+  if (!cb.hasHit() || !cb.m_hitCollisionObject) return false;
+  const bool compound =
+      cb.m_hitCollisionObject->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+  const int slot = m.colliderOf(cb.m_hitCollisionObject, compound ? cb.part : -1);
+  hit.point = gl(cb.m_hitPointWorld);
+  hit.normal = glm::length(gl(cb.m_hitNormalWorld)) > 0.0f ? glm::normalize(gl(cb.m_hitNormalWorld)) : -dir;
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  hit.collider = slot >= 0 ? m.colliderAt(slot) : nullptr;
+  hit.rigidBody = slot >= 0 ? m.ownerOf(slot) : nullptr;
+  return true;
+}
+
 std::vector<Collider*> PhysicsWorld::overlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation,
                                                 const QueryFilter& filter) {
   Impl& m = *impl_;

@@ -62,6 +62,11 @@ class PhysicsWorld final : public System {
   // The first collider the ray from `origin` along `direction` meets within `maxDistance`.
   bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                const QueryFilter& filter = {});
+  // The first collider a sphere of `radius` meets as it moves from `origin` along `direction` within
+  // `maxDistance` (hit.distance is how far its centre got). Colliders the sphere already overlaps where
+  // it starts are not seen: start from a free place.
+  bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                  const QueryFilter& filter = {});
   // Colliders that overlap the box, in creation order.
   std::vector<Collider*> overlapBox(glm::vec3 center, glm::vec3 halfExtents,
                                     glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
