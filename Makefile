@@ -28,9 +28,11 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 1800
 
-# Regenerates the level scene from the city description under content/city/.
+# Regenerates the models under content/models/ and the level scene from the city description under
+# content/city/.
 content: configure
-	@cmake --build $(BUILD) --target citybuilder -j $(JOBS)
+	@cmake --build $(BUILD) --target citybuilder modelmaker -j $(JOBS)
+	@$(BUILD)/tools/modelmaker/modelmaker
 	@$(BUILD)/tools/citybuilder/citybuilder
 
 check: build
