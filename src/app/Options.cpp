@@ -8,8 +8,12 @@
 namespace app {
 namespace {
 
-bool toInt(const std::string& s, long long& out) { return eng::parseInteger(s, out); }
-bool toDouble(const std::string& s, double& out) { return eng::parseNumber(s, out); }
+bool toInt(const std::string& s, long long& out) {
+  return eng::parseInteger(s, out);
+}
+bool toDouble(const std::string& s, double& out) {
+  return eng::parseNumber(s, out);
+}
 
 }  // namespace
 
@@ -23,7 +27,7 @@ std::string usage() {
   return "usage: curbside [--headless] [--scene NAME] [--level N] [--taxi K] [--seed S]\n"
          "                [--seconds T | --frames N] [--script FILE] [--autopilot [--career]]\n"
          "                [--data-dir DIR] [--log FILE] [--screenshot FILE --at SECONDS]\n"
-         "                [--editor-mode] [--fullscreen] [--stats] [--content DIR]\n"
+         "                [--editor-mode] [--fullscreen] [--stats] [--quality 0|1|2] [--content DIR]\n"
          "       curbside check [DIR]\n"
          "       curbside prefs [--data-dir DIR]\n"
          "       curbside prefs set KEY VALUE [--data-dir DIR]\n";
@@ -116,6 +120,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       auto v = value(a);
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (a == "--quality") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      long long n;
+      if (!toInt(*v, n) || n < 0 || n > 2) {
+        error = eng::str("--quality: '", *v, "' is not 0 (low), 1 (medium) or 2 (high)");
+        return std::nullopt;
+      }
+      o.quality = static_cast<int>(n);
     } else if (a == "--level" || a == "--taxi" || a == "--seed" || a == "--frames") {
       auto v = value(a);
       if (!v) return std::nullopt;

@@ -29,6 +29,7 @@
 #include "client/SoundMixer.h"
 #include "client/TextureCache.h"
 #include "client/WidgetPainter.h"
+#include "client/render/Quality.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -38,6 +39,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiSystem.h"
+#include "state/Constants.h"
 
 namespace client {
 
@@ -205,17 +207,26 @@ bool GameWindow::open(std::string& error) {
   m.imguiGl = true;
 
   FlatFill::setGles(m.gles);
-  m.renderer = std::make_unique<SceneRenderer>();
-  if (!m.renderer->init(m.gles, error)) {
-    error = "cannot set up the 3D renderer: " + error;
-    return false;
-  }
   return true;
 }
 
 int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   Impl& m = *impl_;
   const WindowSettings& s = m.settings;
+  // The graphics setting: this run's, else the player's, else medium.
+  int level = 1;
+  if (s.quality)
+    level = *s.quality;
+  else if (world.prefs().hasKey(game::PrefKeys::graphicsQuality))
+    level = std::clamp(world.prefs().getInt(game::PrefKeys::graphicsQuality), 0, 2);
+  m.renderer = std::make_unique<SceneRenderer>();
+  {
+    std::string error;
+    if (!m.renderer->init(m.gles, Quality::of(level), error)) {
+      eng::Log::error("cannot set up the 3D renderer: " + error);
+      return 1;
+    }
+  }
   bool sceneChanged = true;
   world.addSystem(std::make_unique<SceneWatch>(sceneChanged));
 
@@ -368,7 +379,9 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    const SceneRenderer::View view = m.renderer->draw(world, width, height, seconds, dx, dy);
+    // A screenshot shows the picture at full resolution, however long its frames take.
+    const double steer = s.screenshot.empty() ? realDt : 0.0;
+    const SceneRenderer::View view = m.renderer->draw(world, width, height, seconds, dx, dy, steer);
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(fw, fh);
