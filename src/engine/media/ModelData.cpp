@@ -176,6 +176,7 @@ std::shared_ptr<const ModelData> convert(const tinygltf::Model& g, std::string& 
     mat.roughness = static_cast<float>(gm.pbrMetallicRoughness.roughnessFactor);
     mat.blend = gm.alphaMode == "BLEND";
     mat.paint = gm.name.rfind("Paint", 0) == 0;
+    mat.paintB = gm.name == "PaintB";
     mat.facade = facadeOf(gm.name);
     out->materials.push_back(std::move(mat));
   }
@@ -416,8 +417,10 @@ ModelPart ModelPart::bake(const ModelData& model, int node) {
           // A glowing material shows its glow colour, whatever its base colour says.
           if (glow > 0.0f) c = glm::vec4(mat.emissive / glow, c.w);
           v.color = {toByte(encodeSrgb(c.x)), toByte(encodeSrgb(c.y)), toByte(encodeSrgb(c.z)), toByte(c.w)};
-          v.surface = {static_cast<uint8_t>(mat.paint ? 255 : 0), toByte(glow), toByte(1.0f - mat.roughness),
-                       static_cast<uint8_t>(mat.facade)};
+          v.surface = {static_cast<uint8_t>(!mat.paint   ? 0
+                                            : mat.paintB ? 128
+                                                         : 255),
+                       toByte(glow), toByte(1.0f - mat.roughness), static_cast<uint8_t>(mat.facade)};
           if (first) {
             part.boundsMin = part.boundsMax = v.position;
             first = false;

@@ -8,7 +8,8 @@
 //   - triangles only (indexed or not), with POSITION and NORMAL; COLOR_0 (float or normalised
 //     integers, RGB or RGBA) and TEXCOORD_0 when present;
 //   - materials: baseColorFactor, emissiveFactor, roughnessFactor, alphaMode ("BLEND" is drawn see-through);
-//     a material whose name starts with "Paint" takes the renderer's colour (car paint, clothes, skin),
+//     a material whose name starts with "Paint" takes the renderer's colour (car paint, clothes), "PaintB"
+//     its second colour (skin),
 //     and one named "Facade" + a style (FacadeBrick, FacadeGlass, FacadePanel, FacadeStucco) gets the
 //     window grid of that style drawn over it;
 //   - node names: a scene object draws one node (and everything below it) by name, so a door, a wheel or
@@ -38,7 +39,8 @@ class ModelData {
     glm::vec3 emissive{0.0f};   // linear
     float roughness = 1.0f;
     bool blend = false;
-    bool paint = false;
+    bool paint = false;  // takes a renderer colour: its first, or its second for "PaintB"
+    bool paintB = false;
     Facade facade = Facade::None;
   };
   struct Primitive {
@@ -83,8 +85,9 @@ struct ModelPart {
   struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
-    std::array<uint8_t, 4> color;    // sRGB-encoded RGB, alpha
-    std::array<uint8_t, 4> surface;  // paint (0/255), glow (0-255), gloss (0-255), facade style
+    std::array<uint8_t, 4> color;  // sRGB-encoded RGB, alpha
+    std::array<uint8_t, 4>
+        surface;  // paint (0, 255 first colour, 128 second), glow (0-255), gloss (0-255), facade style
   };
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;

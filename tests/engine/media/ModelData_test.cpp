@@ -14,7 +14,8 @@
 namespace {
 
 // A small model: a white body box at the origin and a red "Paint" door at its right side, hinged 1 m
-// to the right and turned a quarter about y, with a glowing lamp child and a see-through pane.
+// to the right and turned a quarter about y, with a glowing lamp child, a see-through pane and a
+// "PaintB" knob (the second colour).
 std::vector<uint8_t> sampleGlb() {
   modelmaker::Model m("Sample");
   const int body = m.node("Body");
@@ -22,6 +23,7 @@ std::vector<uint8_t> sampleGlb() {
   const int door = m.node("Door", body, {1.0f, 0.2f, 0.0f}, 90.0f);
   modelmaker::Shapes d(m, door);
   d.box(m.material({"Paint", {1, 1, 1}, 0.5f}), {0.5f, 0, 0}, {1.0f, 0.4f, 0.1f}, 0.0f);
+  d.box(m.material({"PaintB", {1, 1, 1}, 0.5f}), {0.8f, 0.2f, 0.08f}, {0.06f, 0.06f, 0.06f}, 0.0f);
   d.box(m.material({"Pane", {0.2f, 0.2f, 0.2f}, 0.1f, {}, 0.5f}), {0.5f, 0.4f, 0}, {0.8f, 0.3f, 0.02f}, 0.0f);
   const int lamp = m.node("Lamp", door, {0.9f, 0, 0});
   modelmaker::Shapes(m, lamp).box(m.material({"Glow", {1, 1, 1}, 0.5f, {1.0f, 0.5f, 0.0f}}), {0, 0, 0},
@@ -88,12 +90,14 @@ TEST(ModelData, ABakedPartIsInItsNodesFrameWithItsChildrenAndSeeThroughLast) {
   EXPECT_NEAR(door.boundsMin.x, 0.0f, 1e-4f);
   EXPECT_NEAR(door.boundsMax.x, 1.0f, 1e-4f);
   EXPECT_LT(door.solidIndexCount, door.indices.size());
-  bool painted = false, glowing = false;
+  bool painted = false, second = false, glowing = false;
   for (const auto& v : door.vertices) {
     painted = painted || v.surface[0] == 255;
+    second = second || v.surface[0] == 128;
     glowing = glowing || v.surface[1] == 255;
   }
   EXPECT_TRUE(painted);
+  EXPECT_TRUE(second);
   EXPECT_TRUE(glowing);
   for (uint32_t i = door.solidIndexCount; i < door.indices.size(); ++i)
     EXPECT_LT(door.vertices[door.indices[i]].color[3], 255);
