@@ -51,8 +51,8 @@ Json LevelGenerator::position(const SpotPlan& s, const std::string& name, int le
       // Far enough from the bay that a parked taxi's open seat volumes never reach someone not called.
       float out = 3.1f + 0.5f * static_cast<float>(i % 2);
       uint32_t look = mix(h, i, 5);
-      addChild(point, machinery_.passenger("Passenger" + std::to_string(i + 1), {out, 0.15f, along}, -90.0f,
-                                           Prototypes::clothes(look), Prototypes::skin(look)));
+      addChild(point,
+               machinery_.passenger("Passenger" + std::to_string(i + 1), {out, 0.15f, along}, -90.0f, look));
     }
   }
   addChild(pos, point);

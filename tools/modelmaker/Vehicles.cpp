@@ -228,10 +228,11 @@ Model car(const CarSpec& s, bool withWheels = true) {
            {s.width + 0.06f, s.roof + 0.35f - s.belt, z1 - z0}, 0.05f);
   }
 
-  // Doors: a panel at the body's side from the hinge back, with the window above it.
+  // Doors: a panel at the body's side from the hinge back, with the window above it. Each is a root
+  // of its own, so the body can be drawn without them and each door by the hinge the game turns.
   const Material doorMat = paintOf(s);
   for (const Door& d : doorsOf(s)) {
-    const int n = m.node(d.name, root, {d.side * (hw + 0.006f), s.sill + 0.08f, d.hingeZ});
+    const int n = m.node(d.name, -1, {d.side * (hw + 0.006f), s.sill + 0.08f, d.hingeZ});
     Shapes ds(m, n);
     const int dp = m.material(doorMat);
     const int dg = m.material({"Glass", s.glass, 0.05f, {}, 0.62f});
