@@ -119,17 +119,32 @@ CityGenerator::Surface CityGenerator::surfaceAt(int c, int r) const {
   return Surface::None;
 }
 
+namespace {
+
+// Marks every renderer of a part of the city that never moves or changes, so the window merges it
+// into the batches of its chunk when the scene loads. Lamps (knocked over) and checkpoints stay apart.
+Json still(Json part) {
+  if (part.contains("components"))
+    for (Json& c : part["components"])
+      if (c.value("type", std::string()) == "MeshRenderer") c["isStatic"] = true;
+  if (part.contains("children"))
+    for (Json& child : part["children"]) child = still(std::move(child));
+  return part;
+}
+
+}  // namespace
+
 Json CityGenerator::build() const {
   Json city = object("City");
-  addChild(city, ground());
-  addChild(city, surfaces());
-  addChild(city, sidewalks());
-  addChild(city, markings());
-  addChild(city, buildings());
-  addChild(city, greenery());
-  addChild(city, water());
-  addChild(city, bridges());
-  addChild(city, pits());
+  addChild(city, still(ground()));
+  addChild(city, still(surfaces()));
+  addChild(city, still(sidewalks()));
+  addChild(city, still(markings()));
+  addChild(city, still(buildings()));
+  addChild(city, still(greenery()));
+  addChild(city, still(water()));
+  addChild(city, still(bridges()));
+  addChild(city, still(pits()));
   addChild(city, lamps());
   addChild(city, checkpoints());
   addChild(city, cameraZones());

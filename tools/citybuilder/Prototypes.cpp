@@ -23,12 +23,17 @@ Json carBody(const Rgb& paint, bool turningWheels, uint32_t look) {
   kids.push_back(body);
   Json shell = modelPart("Paint", {0, 0, 0}, type.model, "Body");
   shell["components"][0]["color"] = colour(paint);
+  // Beyond this a car is its model's few-box far version, without wheels of its own.
+  constexpr float kCarDetail = 40.0f;
+  shell["components"][0]["lodDistance"] = kCarDetail;
+  shell["components"][0]["lodNode"] = "Far";
   kids.push_back(shell);
   const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   const glm::vec3 w = type.wheel;
   const glm::vec3 at[] = {{-w.x, w.y, w.z}, {w.x, w.y, w.z}, {-w.x, w.y, -w.z}, {w.x, w.y, -w.z}};
   for (int i = 0; i < 4; ++i) {
     Json wheel = modelPart(names[i], at[i], type.model, names[i]);
+    wheel["components"][0]["lodDistance"] = kCarDetail;
     // 5 to 6 m/s on wheels of about 0.33 m, rolling forward about the axle.
     if (turningWheels)
       wheel["components"].push_back({{"type", "WheelRotator"}, {"rate", 900}, {"axis", vec({1, 0, 0})}});
@@ -101,7 +106,7 @@ Json Prototypes::figure(const Rgb& clothes, const Rgb& skin, const Rgb& hair, ui
     r["color"] = colour(isHair ? hair : clothes);
     if (!isHair) r["secondColor"] = colour(skin);
     // Far away a person is a few boxes: the torso's far version stands for the whole figure.
-    r["lodDistance"] = 45;
+    r["lodDistance"] = 30;
     if (std::string(l.name) == "Body") r["lodNode"] = "Far";
     kids.push_back(o);
   }

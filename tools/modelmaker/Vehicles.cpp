@@ -264,7 +264,26 @@ Model car(const CarSpec& s, bool withWheels = true) {
       }
     }
   }
-  m.bakeOcclusion(true, 0.6f);
+  // Seen from afar: the body, the glasshouse and the wheels as a few plain boxes in one node, with the
+  // same paint, for cars beyond the distance at which their details would be a pixel or two. Only
+  // traffic has it: a taxi is always close, and the garage draws the whole model.
+  if (s.tint) {
+    const int far = m.node("Far");
+    Shapes fs(m, far);
+    const int farPaint = m.material(paintOf(s));
+    const int farGlass = m.material({"FarGlass", s.glass, 0.1f});
+    const int farTyre = m.material({"FarTyre", {0.07f, 0.07f, 0.075f}, 0.95f});
+    fs.box(farPaint, {0, (s.sill + s.belt) * 0.5f, 0}, {s.width, s.belt - s.sill, s.length}, 0.0f);
+    fs.box(farGlass, {0, (s.belt + s.roof) * 0.5f, (s.screenBase + s.rearBase) * 0.5f},
+           {s.width - 0.2f, s.roof - s.belt, s.screenBase - s.rearBase}, 0.0f);
+    if (s.cargoBox)
+      fs.box(farPaint, {0, (s.belt + s.roof + 0.35f) * 0.5f, (-hl + s.rearBase) * 0.5f + 0.05f},
+             {s.width + 0.06f, s.roof + 0.35f - s.belt, s.rearBase + hl}, 0.0f);
+    for (float z : {s.frontAxle, s.rearAxle})
+      fs.box(farTyre, {0, s.wheelRadius, z},
+             {s.track * 2.0f + s.tyreWidth, s.wheelRadius * 2.0f, s.wheelRadius * 1.6f}, 0.0f);
+  }
+  m.bakeOcclusion(true, 0.6f, {"Far"});
   return m;
 }
 
