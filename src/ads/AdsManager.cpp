@@ -4,6 +4,7 @@
 #include "ads/OrvidAdsEventListener.h"
 #include "engine/core/Describe.h"
 #include "engine/core/MissingReference.h"
+#include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -168,6 +169,13 @@ void AdsManager::wake() {
     object().destroy();
   }
   if (!eng::Prefs::hasKey(PrefKeys::GDPRPolicy)) eng::Prefs::setInt(PrefKeys::GDPRPolicy, -1);
+  // A value that is no answer (a hand-edited or older store) would neither ask nor move on, and keep the
+  // player on the start-up screen for ever: it counts as unanswered, and the answer replaces it.
+  if (int stored = eng::Prefs::getInt(PrefKeys::GDPRPolicy); stored != -1 && stored != 0 && stored != 1) {
+    eng::Log::warning(eng::str(world().prefs().file().string(), ": \"", PrefKeys::GDPRPolicy, "\" is ",
+                               stored, ", not a consent answer (-1, 0 or 1): asking again"));
+    eng::Prefs::setInt(PrefKeys::GDPRPolicy, -1);
+  }
   if (eng::Prefs::getInt(PrefKeys::GDPRPolicy) == -1)
     if (eng::SceneObject* dialog = GDPRDialoge.get()) dialog->setActive(true);
   if (Enable_OrvidAdNetwork) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "ads/AdsManager.h"
 #include "city/CivlianController.h"
 #include "city/WaterCollision.h"
 #include "engine/core/Str.h"
@@ -49,6 +50,13 @@ bool sameValue(const eng::Value& a, const eng::Value& b) {
   if (a.isInt() && b.isInt()) return a.asInt() == b.asInt();
   if (a.isString() && b.isString()) return a.asString() == b.asString();
   return a.isNone() && b.isNone();
+}
+
+bool boundTo(const eng::UiButton& b, const char* component, const char* op, const eng::Value* arg) {
+  for (const eng::Binding& binding : b.bindings)
+    if (binding.component == component && binding.op == op && (!arg || sameValue(*arg, binding.arg)))
+      return true;
+  return false;
 }
 
 int pref(eng::World& w, const std::string& key) {
@@ -156,12 +164,7 @@ void Autopilot::finish(int code, std::string why) {
 eng::UiButton* Autopilot::button(const char* component, const char* op, const eng::Value* arg) const {
   for (const auto& r : buttons_) {
     eng::UiButton* b = r.get();
-    if (!b || !eng::UiSystem::visible(b->object())) continue;
-    for (const eng::Binding& binding : b->bindings) {
-      if (binding.component != component || binding.op != op) continue;
-      if (arg && !sameValue(*arg, binding.arg)) continue;
-      return b;
-    }
+    if (b && eng::UiSystem::visible(b->object()) && boundTo(*b, component, op, arg)) return b;
   }
   return nullptr;
 }
@@ -216,6 +219,7 @@ void Autopilot::newScene(eng::World& world) {
 void Autopilot::beforeFrame(eng::World& world) {
   if (finished_) return;
   if (world.scenes().activeName() != sceneName_ || !sentinel_) newScene(world);
+  if (consentQuestion(world)) return;
   if (levelUi_) {
     levelScene(world);
     return;
@@ -226,19 +230,26 @@ void Autopilot::beforeFrame(eng::World& world) {
                   eng::fixed(kMenuPatience, 0), " s"));
     return;
   }
-  if (menu_) {
-    menuScene(world);
-  } else {
-    startUpScene(world);
-  }
+  // The start-up scene asks nothing but the consent question, and moves on by itself.
+  if (menu_) menuScene(world);
 }
 
 // --- start-up and menus ----------------------------------------------------------------------------------
 
-void Autopilot::startUpScene(eng::World& world) {
-  eng::Value yes(true);
-  if (eng::UiButton* agree = button("AdsManager", "SetGDPRActivation", &yes))
-    if (pressWhenSeen(world, agree, 0.5)) say("agreed to the ad-consent question");
+bool Autopilot::consentQuestion(eng::World& world) {
+  // The ad manager asks wherever it is first made, over whatever is on screen: in the start-up scene,
+  // or in the level itself when a run starts there. A player answers before anything else.
+  game::AdsManager* ads = game::AdsManager::Instance.get();
+  eng::SceneObject* dialog = ads ? ads->GDPRDialoge.get() : nullptr;
+  if (!dialog || !dialog->activeInHierarchy()) return false;
+  const eng::Value yes(true);
+  for (eng::UiButton* agree : dialog->getComponentsInChildren<eng::UiButton>())
+    if (eng::UiSystem::visible(agree->object()) && boundTo(*agree, "AdsManager", "SetGDPRActivation", &yes)) {
+      if (!world.system<eng::UiSystem>().refusal(*agree).empty()) return false;  // not now: carry on
+      if (pressWhenSeen(world, agree, 0.5)) say("agreed to the ad-consent question");
+      return true;
+    }
+  return false;
 }
 
 void Autopilot::menuScene(eng::World& world) {

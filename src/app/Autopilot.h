@@ -2,9 +2,10 @@
 // Autopilot: plays the game unattended, the way a player would, with nothing but button presses
 // (through the UI system, only when a press is possible) and the driving inputs (AutopilotDriver).
 //
-// Menus: agrees to the ad-consent question, waits out the splash, picks a taxi in the garage (buying
-// one when the cash allows, in a career), picks a level and plays it. A level: confirms the objective,
-// answers each ringing call, waits for the message, confirms it, drives to the active pick-up point,
+// First, in any scene, agrees to the ad-consent question whenever it is on screen (a run started in a
+// level meets it there). Menus: waits out the splash, picks a taxi in the garage (buying one when the
+// cash allows, in a career), picks a level and plays it. A level: confirms the objective, answers each
+// ringing call, waits for the message, confirms it, drives to the active pick-up point,
 // parks, waits while the passengers board, drives to the drop-off, parks, and so on until the completion
 // dialog. It then checks that the rewards were stored and, in a career, goes on with the next level.
 //
@@ -85,7 +86,8 @@ class Autopilot {
   enum class Phase { None, Menu, Level };
 
   void newScene(eng::World& world);
-  void startUpScene(eng::World& world);
+  // Answers the ad-consent question when it is on screen, in whatever scene; true while it is.
+  bool consentQuestion(eng::World& world);
   void menuScene(eng::World& world);
   void garage(eng::World& world);
   void levelScene(eng::World& world);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AutopilotPath.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Str.h"
 
 namespace app {
@@ -19,9 +20,7 @@ namespace {
 bool readVec3(const nlohmann::json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) return false;
-    out[static_cast<int>(i)] = j[i].get<float>();
-    if (!std::isfinite(out[static_cast<int>(i)])) return false;
+    if (!eng::readNumber(j[i], out[static_cast<int>(i)]).empty()) return false;
   }
   return true;
 }
@@ -76,18 +75,20 @@ std::optional<AutopilotRoadGraph> AutopilotRoadGraph::fromJson(const nlohmann::j
       error = str("roads.edges[", i, "]: expected [a, b] or [a, b, laneOffset] with node indexes a and b");
       return std::nullopt;
     }
-    int a = e[0].get<int>(), b = e[1].get<int>();
-    for (int v : {a, b})
-      if (v < 0 || v >= n) {
-        error = str("roads.edges[", i, "]: node ", v, " does not exist (there are ", n, " nodes)");
+    int a = -1, b = -1;
+    for (int k : {0, 1}) {
+      int& v = k == 0 ? a : b;
+      if (!eng::readWholeNumber(e[k], v).empty() || v < 0 || v >= n) {
+        error = str("roads.edges[", i, "]: node ", e[k].dump(), " does not exist (there are ", n, " nodes)");
         return std::nullopt;
       }
+    }
     if (glm::length(ground(g.nodes_[b] - g.nodes_[a])) < 0.05f) {
       error = str("roads.edges[", i, "]: nodes ", a, " and ", b, " are at the same place");
       return std::nullopt;
     }
-    float offset = e.size() == 3 ? e[2].get<float>() : 0.0f;
-    if (!std::isfinite(offset)) {
+    float offset = 0.0f;
+    if (e.size() == 3 && !eng::readNumber(e[2], offset).empty()) {
       error = str("roads.edges[", i, "]: the lane offset is not a finite number");
       return std::nullopt;
     }

@@ -24,6 +24,7 @@ std::vector<ContentCheck::SceneRule>& rules() {
   static std::vector<ContentCheck::SceneRule> r;
   return r;
 }
+
 // Every model a renderer names must exist and have the nodes it asks for. Models are read only here and
 // by the window: a scene loads without opening one.
 void checkModels(eng::World& world, const std::string& file, const std::vector<eng::SceneObject*>& roots,
@@ -50,6 +51,39 @@ void checkModels(eng::World& world, const std::string& file, const std::vector<e
     const auto& kids = o->transform().children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
   }
+}
+
+// What the game needs of the build order beyond every entry having a file: it starts at the first scene,
+// the start-up scene; that scene's ad manager loads the next one, which the home buttons know by name as
+// "MainMenu"; the level's next button reloads "GamePlay" by its place in the build order; and the level
+// selection's back button loads "ModeSelection" by name.
+void checkBuildOrder(const std::vector<std::string>& order, const std::set<std::string>& sceneFiles,
+                     std::vector<std::string>& problems) {
+  if (order.empty()) {
+    problems.push_back(
+        "build.json: lists no scenes (the game starts at the first, the start-up scene, then \"MainMenu\")");
+    return;
+  }
+  std::set<std::string> seen;
+  for (auto& s : order) {
+    if (s.empty() || s.find('/') != std::string::npos || s.find("..") != std::string::npos)
+      problems.push_back(eng::str("build.json: '", s, "' is not a scene name"));
+    else if (!sceneFiles.count(s))
+      problems.push_back(eng::str("build.json: scene '", s, "' has no file scenes/", s, ".json"));
+    if (!seen.insert(s).second)
+      problems.push_back(eng::str("build.json: scene '", s,
+                                  "' is listed twice (loads by build index never reach the second)"));
+  }
+  if (order.size() < 2 || order[1] != "MainMenu")
+    problems.push_back(
+        eng::str("build.json: the second scene must be \"MainMenu\" (the start-up scene loads the "
+                 "next one in build order)",
+                 order.size() < 2 ? std::string() : eng::str(", not '", order[1], "'")));
+  if (!seen.count("GamePlay"))
+    problems.push_back(
+        "build.json: \"GamePlay\" is missing (the level's next button reloads it by its build index)");
+  if (!sceneFiles.count("ModeSelection"))
+    problems.push_back("scenes/ModeSelection.json: missing (the level selection loads it by name)");
 }
 
 std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
@@ -85,9 +119,10 @@ std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentD
     config.contentDir = contentDir;
     config.dataDir = scratch;
     eng::World world(config);
-    for (auto& p : world.scenes().readBuildOrder()) problems.push_back(p);
-    if (!std::filesystem::exists(contentDir / "build.json"))
-      problems.push_back("build.json: missing (it lists the scenes in build order)");
+    std::vector<std::string> orderProblems = world.scenes().readBuildOrder();
+    for (auto& p : orderProblems) problems.push_back(p);
+    bool hasOrder = std::filesystem::exists(contentDir / "build.json");
+    if (!hasOrder) problems.push_back("build.json: missing (it lists the scenes in build order)");
     std::set<std::string> sceneNames;
     int scenes = 0;
     for (auto& file : jsonFiles(contentDir / "scenes")) {
@@ -103,9 +138,9 @@ std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentD
         world.discardStaged(result.roots);
       }
     }
-    for (auto& s : world.scenes().buildOrder())
-      if (!sceneNames.count(s))
-        problems.push_back(eng::str("build.json: scene '", s, "' has no file scenes/", s, ".json"));
+    // A build order that did not read at all is one problem already, not a list of missing scenes.
+    if (hasOrder && (orderProblems.empty() || !world.scenes().buildOrder().empty()))
+      checkBuildOrder(world.scenes().buildOrder(), sceneNames, problems);
     int templates = 0;
     for (auto& file : jsonFiles(contentDir / "templates")) {
       ++templates;

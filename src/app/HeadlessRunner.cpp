@@ -14,10 +14,26 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/RobotSelection.h"
 #include "game/GameRegistry.h"
+#include "level/PlayerController.h"
 #include "state/Constants.h"
 
 namespace app {
+
+std::string taxiOutOfRange(eng::World& world, int taxi) {
+  size_t count = 0;
+  if (auto* player = world.findFirst<game::PlayerController>(true))
+    count = player->taxis.size();
+  else if (auto* garage = world.findFirst<game::RobotSelection>(true))
+    count = garage->Taxis.size();
+  else
+    return {};
+  if (taxi >= 0 && static_cast<size_t>(taxi) < count) return {};
+  const std::string& scene = world.scenes().activeName();
+  if (count == 0) return eng::str("--taxi: ", taxi, " is out of range (scene ", scene, " holds no taxis)");
+  return eng::str("--taxi: ", taxi, " is out of range (scene ", scene, " holds taxis 0 to ", count - 1, ")");
+}
 
 std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
   game::registerGameTypes();
@@ -42,6 +58,12 @@ std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
     first = scenes.buildOrder().front();
   }
   if (!scenes.loadNow(first)) return nullptr;
+  if (options.taxi) {
+    if (std::string e = taxiOutOfRange(*world, *options.taxi); !e.empty()) {
+      eng::Log::error(e);
+      return nullptr;
+    }
+  }
   return world;
 }
 
@@ -86,6 +108,7 @@ int HeadlessRunner::run() {
   long long limit = options_.frameLimit().value_or(autopilot ? 60LL * 60 * 60 * 10
                                                    : script  ? 60LL * 60 * 60
                                                              : 30LL * 60);
+  std::string sceneChecked = world->scenes().activeName();
   for (long long f = 0; f < limit; ++f) {
     if (autopilot) {
       autopilot->beforeFrame(*world);
@@ -97,6 +120,13 @@ int HeadlessRunner::run() {
     }
     if (world->quitRequested()) break;
     world->step(1.0 / 60.0);
+    if (options_.taxi && world->scenes().activeName() != sceneChecked) {
+      sceneChecked = world->scenes().activeName();
+      if (std::string e = taxiOutOfRange(*world, *options_.taxi); !e.empty()) {
+        eng::Log::error(e);
+        return 2;
+      }
+    }
   }
   if (script) {
     script->end();

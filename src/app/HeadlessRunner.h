@@ -2,6 +2,7 @@
 // Runs the game without a window: frames of 1/60 s of unscaled time, an optional script, and an exit
 // status (0 done, 1 runtime failure such as a failed expect, 2 bad input).
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 
@@ -21,7 +22,14 @@ class HeadlessRunner {
 };
 
 // Builds the world a run plays in (content, data folder, seed, editor mode) and loads its first scene.
-// Returns null (with the reason logged) when the first scene cannot be loaded.
+// Returns null (with the reason logged) when the first scene cannot be loaded or does not hold the
+// taxi --taxi asks for.
 std::unique_ptr<eng::World> startWorld(const Options& options, bool headless);
+
+// --taxi is a garage index, and which exist is the content's to say: the level scene's PlayerController
+// lists its taxis, the garage its showroom. The one error line when the live scene holds taxis and not
+// this one; empty when it fits or the scene holds none. A run from the menus reaches those scenes
+// later, so the runners ask again whenever the scene changes.
+std::string taxiOutOfRange(eng::World& world, int taxi);
 
 }  // namespace app

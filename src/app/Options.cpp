@@ -1,18 +1,25 @@
 #include "app/Options.h"
 
+#include <climits>
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/core/Str.h"
 
 namespace app {
 namespace {
 
-bool toInt(const std::string& s, long long& out) {
-  return eng::parseInteger(s, out);
-}
-bool toDouble(const std::string& s, double& out) {
-  return eng::parseNumber(s, out);
+// A whole number of 0 to `max` ("300", "1e5"). One past `max` is told apart from one that is no whole
+// number at all, also when it has more digits than a long long holds: the range is checked on the double
+// before it is converted.
+enum class Count { Ok, NotWhole, TooLarge };
+Count count(const std::string& text, long long max, long long& out) {
+  if (eng::parseInteger(text, out))
+    return out < 0 ? Count::NotWhole : out > max ? Count::TooLarge : Count::Ok;
+  double d;
+  if (!eng::parseNumber(text, d) || d < 0 || d != std::floor(d)) return Count::NotWhole;
+  if (d >= std::ldexp(1.0, 63)) return Count::TooLarge;  // no long long holds it
+  out = static_cast<long long>(d);
+  return out > max ? Count::TooLarge : Count::Ok;
 }
 
 }  // namespace
@@ -33,7 +40,12 @@ std::string usage() {
          "       curbside prefs set KEY VALUE [--data-dir DIR]\n";
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> parseOptions(const std::vector<std::string>& args, OptionsError& error) {
+  auto fail = [&](std::string line, bool showUsage = false) -> std::optional<Options> {
+    error.line = std::move(line);
+    error.showUsage = showUsage;
+    return std::nullopt;
+  };
   Options o;
   size_t i = 0;
   if (i < args.size() && args[i] == "check") {
@@ -45,57 +57,51 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     ++i;
     if (i < args.size() && args[i] == "set") {
       o.command = Options::Command::PrefsSet;
-      if (i + 2 >= args.size()) {
-        error = "prefs set needs KEY and VALUE";
-        return std::nullopt;
-      }
+      if (i + 2 >= args.size()) return fail("prefs set needs KEY and VALUE");
       o.prefsKey = args[i + 1];
       long long v;
-      if (!toInt(args[i + 2], v) || v < INT32_MIN || v > INT32_MAX) {
-        error = eng::str("prefs set: '", args[i + 2], "' is not a whole number");
-        return std::nullopt;
-      }
-      if (o.prefsKey.empty()) {
-        error = "prefs set: the key is empty";
-        return std::nullopt;
-      }
+      if (!eng::parseInteger(args[i + 2], v) || v < INT32_MIN || v > INT32_MAX)
+        return fail(eng::str("prefs set: '", args[i + 2], "' is not a whole number"));
+      if (o.prefsKey.empty()) return fail("prefs set: the key is empty");
       o.prefsValue = static_cast<int>(v);
       i += 3;
+    } else if (i < args.size() && args[i].rfind("-", 0) != 0) {
+      return fail(eng::str("unknown command 'prefs ", args[i], "'"), true);
     }
+  } else if (i < args.size() && !args[i].empty() && args[i][0] != '-') {
+    return fail(eng::str("unknown command '", args[i], "'"), true);
   }
-  auto value = [&](const std::string& opt) -> std::optional<std::string> {
-    if (i + 1 >= args.size()) {
-      error = eng::str(opt, " needs a value");
-      return std::nullopt;
-    }
-    return args[++i];
+  std::string value;
+  auto takeValue = [&] {
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
   };
-  bool playOnly = false;
+  std::string playOnly;  // the first option that only applies when playing
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.command = Options::Command::Help;
       return o;
     }
+    const bool takesValue = a == "--data-dir" || a == "--content" || a == "--log" || a == "--scene" ||
+                            a == "--script" || a == "--screenshot" || a == "--level" || a == "--taxi" ||
+                            a == "--seed" || a == "--frames" || a == "--seconds" || a == "--at" ||
+                            a == "--quality";
+    if (takesValue && !takeValue()) return fail(eng::str(a, " needs a value"));
     if (a == "--data-dir") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.dataDir = *v;
+      o.dataDir = value;
       continue;
     }
     if (a == "--content") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.contentDir = *v;
+      o.contentDir = value;
       continue;
     }
     if (a == "--log") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.logFile = *v;
+      o.logFile = value;
       continue;
     }
-    playOnly = true;
+    if (playOnly.empty()) playOnly = a;
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--autopilot") {
@@ -109,80 +115,64 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--scene") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.scene = *v;
+      o.scene = value;
     } else if (a == "--script") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.script = *v;
+      o.script = value;
     } else if (a == "--screenshot") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.screenshot = *v;
+      o.screenshot = value;
     } else if (a == "--quality") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      long long n;
-      if (!toInt(*v, n) || n < 0 || n > 2) {
-        error = eng::str("--quality: '", *v, "' is not 0 (low), 1 (medium) or 2 (high)");
-        return std::nullopt;
-      }
+      long long n = 0;
+      if (count(value, 2, n) != Count::Ok)
+        return fail(eng::str("--quality: '", value, "' is not 0 (low), 1 (medium) or 2 (high)"));
       o.quality = static_cast<int>(n);
     } else if (a == "--level" || a == "--taxi" || a == "--seed" || a == "--frames") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      long long n;
-      if (!toInt(*v, n) || n < 0) {
-        error = eng::str(a, ": '", *v, "' is not a whole number of 0 or more");
-        return std::nullopt;
+      // The taxi's range is the scene's to say (the runner checks it once a scene holds taxis); here
+      // only what an int holds.
+      const long long max = a == "--level"  ? 9
+                            : a == "--taxi" ? INT_MAX
+                            : a == "--seed" ? LLONG_MAX
+                                            : kLongestRunFrames;
+      long long n = 0;
+      switch (count(value, max, n)) {
+        case Count::NotWhole:
+          return fail(eng::str(a, ": '", value, "' is not a whole number of 0 or more"));
+        case Count::TooLarge:
+          if (a == "--level")
+            return fail(eng::str("--level: ", value, " is out of range (levels are 0 to 9)"));
+          if (a == "--frames")
+            return fail(eng::str("--frames: ", value, " is more than a day of game time (", kLongestRunFrames,
+                                 " frames)"));
+          return fail(eng::str(a, ": ", value, " is out of range"));
+        case Count::Ok:
+          break;
       }
-      if (a == "--level") {
-        if (n > 9) {
-          error = eng::str("--level: ", n, " is out of range (levels are 0 to 9)");
-          return std::nullopt;
-        }
+      if (a == "--level")
         o.level = static_cast<int>(n);
-      } else if (a == "--taxi") {
-        if (n > 99) {
-          error = eng::str("--taxi: ", n, " is out of range");
-          return std::nullopt;
-        }
+      else if (a == "--taxi")
         o.taxi = static_cast<int>(n);
-      } else if (a == "--seed") {
+      else if (a == "--seed")
         o.seed = static_cast<uint64_t>(n);
-      } else {
+      else
         o.frames = n;
-      }
     } else if (a == "--seconds" || a == "--at") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
       double d;
-      if (!toDouble(*v, d) || d < 0) {
-        error = eng::str(a, ": '", *v, "' is not a number of seconds");
-        return std::nullopt;
-      }
+      if (!eng::parseNumber(value, d) || d < 0)
+        return fail(eng::str(a, ": '", value, "' is not a number of seconds"));
+      if (d > kLongestRunSeconds)
+        return fail(
+            eng::str(a, ": ", value, " is more than a day of game time (", kLongestRunSeconds, " s)"));
       if (a == "--seconds")
         o.seconds = d;
       else
         o.screenshotAt = d;
     } else {
-      error = eng::str("unknown option '", a, "'");
-      return std::nullopt;
+      return fail(eng::str("unknown option '", a, "'"));
     }
   }
-  if (playOnly && o.command != Options::Command::Play) {
-    error = "that option only applies when playing";
-    return std::nullopt;
-  }
-  if (o.seconds && o.frames) {
-    error = "give --seconds or --frames, not both";
-    return std::nullopt;
-  }
-  if (o.screenshotAt && o.screenshot.empty()) {
-    error = "--at needs --screenshot FILE";
-    return std::nullopt;
-  }
+  if (!playOnly.empty() && o.command != Options::Command::Play)
+    return fail(eng::str(playOnly, " only applies when playing"));
+  if (o.seconds && o.frames) return fail("give --seconds or --frames, not both");
+  if (o.screenshotAt && o.screenshot.empty()) return fail("--at needs --screenshot FILE");
   return o;
 }
 

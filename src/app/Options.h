@@ -40,8 +40,18 @@ struct Options {
   std::optional<long long> frameLimit() const;
 };
 
-// Parses argv. On a problem returns nullopt and sets `error` to one line.
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+// The longest run the command line or a script may ask for: a day of game time. Far past any level, and
+// far inside what a frame count holds (1e18 s once overflowed to no frames at all).
+inline constexpr double kLongestRunSeconds = 24.0 * 60 * 60;
+inline constexpr long long kLongestRunFrames = 24LL * 60 * 60 * 60;
+
+struct OptionsError {
+  std::string line;        // one line: the option and what is wrong with it
+  bool showUsage = false;  // the words name no command at all: the whole usage helps more than the line
+};
+
+// Parses argv. On a problem returns nullopt and fills `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, OptionsError& error);
 std::string usage();
 
 }  // namespace app

@@ -1,10 +1,12 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "app/ClickButton.h"
+#include "app/Options.h"
 #include "engine/core/Describe.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -13,6 +15,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 
 namespace app {
@@ -68,15 +71,19 @@ std::string plain(const std::string& tok) {
 // A literal: quoted = text; otherwise JSON (numbers, true, false, null, arrays) or else a bare text.
 json literal(const std::string& tok) {
   if (!tok.empty() && tok[0] == '\x01') return tok.substr(1);
-  try {
-    return json::parse(tok);
-  } catch (...) {
-    return tok;
-  }
+  json value;
+  std::string ignored;
+  return eng::SceneLoader::parse(tok, value, ignored, /*comments=*/false) ? value : json(tok);
 }
 
 bool number(const std::string& s, double& out) {
   return eng::parseNumber(s, out);
+}
+
+// For messages: a value a script gave or a field holds. A text with bytes that are not UTF-8 (a field
+// some code filled) shows them replaced instead of throwing out of the frame loop.
+std::string shown(const json& v) {
+  return v.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool splitDot(const std::string& s, std::string& a, std::string& b) {
@@ -243,9 +250,9 @@ std::string Script::Condition::describe() const {
     case Text:
       return str("text ", path, " \"", text, "\"");
     case Field:
-      return str("field ", path, " ", component, ".", field, " ", op, " ", value.dump());
+      return str("field ", path, " ", component, ".", field, " ", op, " ", shown(value));
     case Pref:
-      return str("pref ", text, " ", op, " ", value.dump());
+      return str("pref ", text, " ", op, " ", shown(value));
     case Log:
       return str("log \"", text, "\"");
   }
@@ -259,13 +266,23 @@ Script::~Script() {
 }
 
 std::optional<Script> Script::parseFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
+  std::error_code ec;
+  // A folder opens as a stream and reads as nothing: it would run as an empty script.
+  if (std::filesystem::is_directory(file, ec)) {
+    error = str(file.string(), ": is a folder, not a script");
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = str(file.string(), ": cannot read the script");
     return std::nullopt;
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = str(file.string(), ": cannot read the script");
+    return std::nullopt;
+  }
   return parse(ss.str(), file.string(), error);
 }
 
@@ -283,6 +300,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
       error = str(label, ":", lineNo, ": ", what);
       return std::nullopt;
     };
+    if (size_t at = eng::invalidUtf8At(raw); at != std::string::npos)
+      return bad(str("byte ", at + 1, " of the line is not UTF-8 text"));
     if (!tokenize(raw, t, why)) return bad(why);
     if (t.empty()) continue;
     Line line;
@@ -292,14 +311,15 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
     size_t i = 1;
     if (when == "at" || when == "after") {
       if (t.size() < 2 || !number_ok(t, 1, line.time))
-        return bad(str("'", when, "' needs a number of seconds"));
+        return bad(str("'", when, "' needs a number of seconds from 0 to ", kLongestRunSeconds, " (a day)"));
       line.when = when == "at" ? Line::At : Line::After;
       i = 2;
     } else if (when == "frame") {
       double f;
-      // Past 2^53 a double no longer holds every whole number, and the cast below would overflow.
-      if (t.size() < 2 || !number(plain(t[1]), f) || f < 0 || f != std::floor(f) || f > 9007199254740992.0)
-        return bad("'frame' needs a whole frame number");
+      // Checked on the double: a frame number past what a long long holds must not be converted.
+      if (t.size() < 2 || !number(plain(t[1]), f) || f < 0 || f != std::floor(f) ||
+          f > static_cast<double>(kLongestRunFrames))
+        return bad(str("'frame' needs a whole frame number from 0 to ", kLongestRunFrames, " (a day)"));
       line.when = Line::Frame;
       line.frame = static_cast<long long>(f);
       i = 2;
@@ -309,8 +329,9 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
       if (!parseCondition(t, 1, line.until, used, why)) return bad(why);
       i = 1 + used;
       if (i < t.size() && plain(t[i]) == "within") {
-        if (i + 1 >= t.size() || !number(plain(t[i + 1]), line.within) || line.within <= 0)
-          return bad("'within' needs a number of seconds");
+        if (i + 1 >= t.size() || !number(plain(t[i + 1]), line.within) || line.within <= 0 ||
+            line.within > kLongestRunSeconds)
+          return bad(str("'within' needs a number of seconds up to ", kLongestRunSeconds, " (a day)"));
         i += 2;
       }
       if (i < t.size()) return bad(str("unexpected '", plain(t[i]), "' after the condition"));
@@ -326,10 +347,10 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
     if (a == "click") {
       if (!args(1, 1)) return bad("click needs one object path");
       line.action = Line::Click;
-    } else if (a == "key") {
-      if (!args(1, 1)) return bad("key needs one key name");
+    } else if (a == "key" || a == "hold" || a == "release") {
+      if (!args(1, 1)) return bad(str(a, " needs one key name"));
       if (!eng::Input::keyFromName(plain(rest[0]))) return bad(str("unknown key '", plain(rest[0]), "'"));
-      line.action = Line::Key;
+      line.action = a == "key" ? Line::Key : a == "hold" ? Line::Hold : Line::Release;
     } else if (a == "set") {
       if (!args(3, 3)) return bad("set needs PATH Component.field VALUE");
       std::string c, f;
@@ -355,6 +376,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
         if (eq == std::string::npos || !number(kv.substr(eq + 1), v) ||
             (key != "throttle" && key != "steer" && key != "brake" && key != "handbrake"))
           return bad(str("drive: '", kv, "' is not throttle=, steer=, brake= or handbrake= with a number"));
+        if (v < (key == "steer" ? -1 : 0) || v > 1)
+          return bad(str("drive: '", kv, "' is out of range (", key == "steer" ? "-1" : "0", " to 1)"));
       }
       line.action = Line::Drive;
     } else if (a == "expect") {
@@ -372,7 +395,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
     } else if (a == "say") {
       line.action = Line::Say;
     } else {
-      return bad(str("unknown action '", a, "' (click, key, set, call, drive, expect, load, quit, say)"));
+      return bad(str("unknown action '", a,
+                     "' (click, key, hold, release, set, call, drive, expect, load, quit, say)"));
     }
     for (auto& r : rest) line.args.push_back(plain(r));
     s.lines_.push_back(std::move(line));
@@ -381,7 +405,7 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& la
 }
 
 bool Script::number_ok(const std::vector<std::string>& t, size_t i, double& out) {
-  return number(plain(t[i]), out) && out >= 0;
+  return number(plain(t[i]), out) && out >= 0 && out <= kLongestRunSeconds;
 }
 
 void Script::begin() {
@@ -434,7 +458,7 @@ bool Script::holds(eng::World& world, const Condition& c, std::string& actual) {
         return false;
       }
       json v = f->write(*comp);
-      actual = str("it is ", v.dump());
+      actual = str("it is ", shown(v));
       if (c.kind == Condition::Text) return v.is_string() && v.get<std::string>() == c.text;
       return compare(v, c.op, c.value);
     }
@@ -465,7 +489,11 @@ bool Script::run(eng::World& world, const Line& line) {
       return true;
     }
     case Line::Key:
-      world.input().press(*eng::Input::keyFromName(line.args[0]));
+    case Line::Hold:
+      press(world, *eng::Input::keyFromName(line.args[0]), line.action == Line::Key);
+      return true;
+    case Line::Release:
+      release(world, *eng::Input::keyFromName(line.args[0]));
       return true;
     case Line::Set:
     case Line::Call: {
@@ -513,7 +541,8 @@ bool Script::run(eng::World& world, const Line& line) {
           continue;
         }
         size_t eq = kv.find('=');
-        double v = std::stod(kv.substr(eq + 1));
+        double v = 0;
+        number(kv.substr(eq + 1), v);  // checked when the script was read
         std::string key = kv.substr(0, eq);
         if (key == "throttle") in.throttle = static_cast<float>(v);
         if (key == "steer") in.steering = static_cast<float>(v);
@@ -546,7 +575,32 @@ bool Script::run(eng::World& world, const Line& line) {
   return true;
 }
 
+void Script::press(eng::World& world, eng::Key k, bool tap) {
+  if (std::find(releasing_.begin(), releasing_.end(), k) != releasing_.end()) {
+    deferred_.emplace_back(k, tap);
+    return;
+  }
+  world.input().press(k);
+  std::erase(tapped_, k);
+  if (tap) tapped_.push_back(k);
+}
+
+void Script::release(eng::World& world, eng::Key k) {
+  world.input().release(k);
+  std::erase(tapped_, k);
+  std::erase_if(deferred_, [k](const auto& d) { return d.first == k; });
+}
+
 bool Script::beforeFrame(eng::World& world) {
+  releasing_ = std::move(tapped_);
+  tapped_.clear();
+  for (eng::Key k : releasing_) world.input().release(k);
+  auto deferred = std::move(deferred_);
+  deferred_.clear();
+  for (auto [k, tap] : deferred) {
+    world.input().press(k);
+    if (tap) tapped_.push_back(k);
+  }
   while (!failed() && !quit_ && next_ < lines_.size()) {
     const Line& line = lines_[next_];
     bool due = false;

@@ -2,7 +2,9 @@
 // The runner's script language: timed input and checks, one per line ('#' starts a comment).
 //
 //   at 3.5 click /Canvas/Agree           at a scaled game time (seconds since launch)
-//   after 2 key escape                   unscaled seconds after the previous line ran
+//   after 2 key escape                   unscaled seconds after the previous line ran; the key is down in
+//                                        this frame and up in the next
+//   at 4 hold escape / at 6 release escape   a key held from one line to another
 //   frame 120 drive throttle=1 steer=-0.3 brake=0 handbrake=0
 //   until active /Canvas/Phone within 30 a wait for a condition (default within 120 s), then go on
 //   at 20 set /Taxi VehicleController.topSpeed 80
@@ -17,14 +19,18 @@
 //   at 31 say parked at the pick-up    (prints a line of the story)
 //   at 60 load MainMenu  /  at 90 quit
 // A line runs at the start of the first frame whose moment has come; lines run in order. A failed expect,
-// a wait that times out, or a line still waiting when the run ends fails the run.
+// a wait that times out, or a line still waiting when the run ends fails the run. Times and frame numbers
+// go up to a day of game time; a script is UTF-8 text (every value may end up in JSON or the log).
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/Input.h"
 
 namespace eng {
 class World;
@@ -48,7 +54,7 @@ class Script {
     long long frame = 0;
     double within = 120;  // Until
     Condition until;
-    enum Action { None, Click, Key, Set, Call, Drive, Expect, Load, Quit, Say } action = None;
+    enum Action { None, Click, Key, Hold, Release, Set, Call, Drive, Expect, Load, Quit, Say } action = None;
     std::vector<std::string> args;
     nlohmann::json literal;  // Set: the value; Call: the argument (null = none)
     Condition expect;
@@ -77,6 +83,9 @@ class Script {
   bool run(eng::World& world, const Line& line);
   bool holds(eng::World& world, const Condition& c, std::string& actual);
   void fail(const Line& line, const std::string& what);
+  // `tap`: down for one frame (a key line), else held until a release line.
+  void press(eng::World& world, eng::Key k, bool tap);
+  void release(eng::World& world, eng::Key k);
   static bool number_ok(const std::vector<std::string>& t, size_t i, double& out);
 
   std::string label_;
@@ -88,6 +97,12 @@ class Script {
   bool quit_ = false;
   int sink_ = 0;
   std::vector<std::string> logLines_;
+  // Keys of key lines go up at the start of the next frame. A press that comes in the frame its key goes
+  // up waits a frame more: the input would take a press and a release queued together for a key held
+  // all along, and the second key line would do nothing.
+  std::vector<eng::Key> tapped_;                     // pressed by key lines this frame
+  std::vector<eng::Key> releasing_;                  // going up this frame
+  std::vector<std::pair<eng::Key, bool>> deferred_;  // presses for the next frame, and whether a tap
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "client/GameWindow.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/SceneManager.h"
 
 namespace app {
 
@@ -54,9 +55,17 @@ int runWindow(const Options& options) {
   // A run that waits for a screenshot lasts until it is taken. (Declared out here: the hook outlives
   // the block that sets it up.)
   const bool limited = options.frames || options.seconds || options.screenshotAt;
-  if (script || autopilot) {
+  std::string sceneChecked = world->scenes().activeName();
+  if (script || autopilot || options.taxi) {
     if (script) script->begin();
     hook = [&](eng::World& w) -> std::optional<int> {
+      if (options.taxi && w.scenes().activeName() != sceneChecked) {
+        sceneChecked = w.scenes().activeName();
+        if (std::string e = taxiOutOfRange(w, *options.taxi); !e.empty()) {
+          eng::Log::error(e);
+          return 2;
+        }
+      }
       if (autopilot && !autopilot->finished()) autopilot->beforeFrame(w);
       if (!script) return std::nullopt;
       if (!script->beforeFrame(w)) return 1;

@@ -13,10 +13,14 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
+  app::OptionsError error;
   auto options = app::parseOptions(args, error);
   if (!options) {
-    std::cerr << "curbside: " << error << "\n" << app::usage();
+    // One line for a wrong option; the whole usage only when the words name no command at all.
+    if (error.showUsage)
+      std::cerr << "curbside: " << error.line << "\n" << app::usage();
+    else
+      std::cerr << "curbside: " << error.line << "; see `curbside --help`\n";
     return 2;
   }
   if (!options->logFile.empty() && !eng::Log::setFile(options->logFile)) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Str.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace client {
 
@@ -31,16 +32,6 @@ std::optional<ControlAction> actionFromName(std::string_view name) {
   for (int i = 0; i < kControlActionCount; ++i)
     if (name == kActionNames[i]) return static_cast<ControlAction>(i);
   return std::nullopt;
-}
-
-// nlohmann reports "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...";
-// the bracketed code means nothing to a player.
-std::string plainParseError(const std::string& what) {
-  std::string s = what;
-  if (size_t close = s.find("] "); close != std::string::npos && s.rfind("[json.", 0) == 0)
-    s = s.substr(close + 2);
-  if (eng::startsWith(s, "parse error at ")) s = s.substr(15);
-  return s;
 }
 
 bool readSeconds(const json& doc, const char* key, float lo, float hi, float& out, std::string& error) {
@@ -106,12 +97,7 @@ std::string ControlBindings::padButtonName(ControlAction action) const {
 
 std::optional<ControlBindings> ControlBindings::parse(std::string_view text, std::string& error) {
   json doc;
-  try {
-    doc = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::exception& e) {
-    error = plainParseError(e.what());
-    return std::nullopt;
-  }
+  if (!eng::SceneLoader::parse(text, doc, error)) return std::nullopt;
   if (!doc.is_object()) {
     error = "expected an object of settings at the top";
     return std::nullopt;

@@ -106,6 +106,10 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
     }
     case SDL_KEYUP:
       if (auto k = keyOf(e.key.keysym.scancode)) world.input().release(*k);
+      // Back presses Escape whatever key it is bound to, so letting go of that key lets go of Escape:
+      // otherwise Escape stays held and the next Back is no key-down at all.
+      if (bindings_.keyBound(ControlAction::Back, e.key.keysym.scancode))
+        world.input().release(eng::Key::Escape);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -127,6 +131,10 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
       for (int i = 0; i < kControlActionCount; ++i)
         if (bindings_.padButtons[static_cast<size_t>(i)] == e.cbutton.button)
           action(static_cast<ControlAction>(i), world);
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (bindings_.padButtons[static_cast<int>(ControlAction::Back)] == e.cbutton.button)
+        world.input().release(eng::Key::Escape);
       break;
     default:
       break;

@@ -17,6 +17,10 @@ void FPSDisplay::describe(eng::Type<FPSDisplay>& t) {
 }
 
 void FPSDisplay::update() {
+  // Game time standing still (time scale 0, the completion dialog) says nothing about the frame rate:
+  // averaging its zero frames would sink the smoothed time towards 0 and the rate through huge numbers
+  // into "inf". The last reading stays until game time moves again.
+  if (eng::Time::deltaTime() == 0.0f) return;
   deltaTime += (eng::Time::deltaTime() - deltaTime) * 0.1f;
   msec = deltaTime * 1000.0f;
   fps = 1.0f / deltaTime;

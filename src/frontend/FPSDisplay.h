@@ -1,7 +1,8 @@
 #pragma once
 // FPSDisplay: a frame-time readout. Each frame it moves a tenth of the way from its smoothed frame time
 // towards the newest one (starting from 0, so the first frames climb) and writes "16.7 ms (60 fps)" into
-// fpsText. The frame time is scaled game time: while the game runs slowed the readout says so.
+// fpsText. The frame time is scaled game time: while the game runs slowed the readout says so, and while
+// it stands still (scaled frame time 0) the readout keeps its last reading.
 //
 // It also draws `text` as an immediate-mode label along the top edge of the screen in dark blue; nothing
 // sets `text`, so that label stays empty and the readout is the text widget.

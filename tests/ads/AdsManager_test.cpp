@@ -240,6 +240,24 @@ TEST(AdsManager, AnAnswerOnTheDialogIsStoredAndMovesOnAfterTheDelay) {
   EXPECT_EQ(a.scene(), "Next");
 }
 
+TEST(AdsManager, AStoredValueThatIsNoAnswerAsksAgainAndTheAnswerReplacesIt) {
+  for (int stored : {2, -7, 1000000}) {
+    SCOPED_TRACE(stored);
+    AdsWorld a(laterRun(stored));
+    a.startUp();
+    EXPECT_TRUE(a.w.logged(std::string("\"GDPRPolicy\" is ") + std::to_string(stored) +
+                           ", not a consent answer (-1, 0 or 1): asking again"));
+    EXPECT_EQ(a.w.prefs().getInt("GDPRPolicy"), -1);
+    EXPECT_TRUE(a.w.object("/Adsmanager/AdCanvas/GDPRDialoge").activeSelf());
+    a.w.seconds(4);
+    EXPECT_EQ(a.scene(), "StartUp");
+    ASSERT_TRUE(a.w->system<eng::UiSystem>().click("/Adsmanager/AdCanvas/GDPRDialoge/Panel/Agree"));
+    a.w.frames(1);
+    EXPECT_EQ(a.w.prefs().getInt("GDPRPolicy"), 1);
+    EXPECT_TRUE(a.w.stepUntil([&] { return a.scene() == "Next"; }, 3.1));
+  }
+}
+
 TEST(AdsManager, ConsentChangedOutsideTheStartUpSceneStaysInThatScene) {
   AdsWorld a(laterRun());
   a.settle(3.5);

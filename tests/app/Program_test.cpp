@@ -2,7 +2,9 @@
 // preference tool, with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "support/Process.h"
 #include "support/TestWorld.h"
@@ -20,16 +22,42 @@ struct ContentCopy {
   std::string path() const { return dir.path().string(); }
 };
 
-TEST(Program, WrongOptionsExitTwoWithOneLineAndTheUsage) {
-  for (auto args : std::vector<std::vector<std::string>>{{"--frames", "lots"},
-                                                         {"--level", "12"},
-                                                         {"--no-such-option"},
-                                                         {"--seconds", "1", "--frames", "2"}}) {
-    auto r = test::runGame(args);
-    EXPECT_EQ(r.exitCode, 2) << args[0];
-    EXPECT_NE(r.err.find("curbside: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("usage: curbside"), std::string::npos) << r.err;
+TEST(Program, WrongOptionsExitTwoWithTheirOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--frames", "lots"}, "--frames: 'lots' is not a whole number of 0 or more"},
+           {{"--level", "12"}, "--level: 12 is out of range (levels are 0 to 9)"},
+           {{"--no-such-option"}, "unknown option '--no-such-option'"},
+           {{"--seconds", "1", "--frames", "2"}, "give --seconds or --frames, not both"},
+           {{"--taxi"}, "--taxi needs a value"},
+           // Past a day these once overflowed the frame count to nothing and the run exited 0.
+           {{"--seconds", "1e18"}, "--seconds: 1e18 is more than a day of game time (86400 s)"},
+           {{"--seconds", "1e30"}, "--seconds: 1e30 is more than a day of game time (86400 s)"},
+           {{"--frames", "99999999999999999999"},
+            "--frames: 99999999999999999999 is more than a day of game time (5184000 frames)"},
+           {{"--screenshot", "x.png", "--at", "1e9"}, "--at: 1e9 is more than a day of game time (86400 s)"},
+           {{"check", "--headless"}, "--headless only applies when playing"},
+       }) {
+    auto r = test::runGame(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_EQ(r.err, "curbside: " + c.line + "; see `curbside --help`\n");
   }
+  // Words that name no command at all get the whole usage after their line; --help gets it alone.
+  for (auto word : {"chekc", "prefs get"}) {
+    std::vector<std::string> args;
+    std::istringstream words(word);
+    for (std::string w; words >> w;) args.push_back(w);
+    auto r = test::runGame(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind(std::string("curbside: unknown command '") + word + "'\nusage: curbside", 0), 0u)
+        << r.err;
+  }
+  auto help = test::runGame({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: curbside", 0), 0u);
 }
 
 TEST(Program, ScriptRunsItsLinesAndExpectationsDecideTheExitStatus) {
@@ -72,8 +100,100 @@ frame 200 expect scene Next
   EXPECT_NE(syntax.err.find("syntax.txt:1: unknown action 'jump'"), std::string::npos) << syntax.err;
 }
 
+TEST(Program, BadScriptsAndTaxisExitTwoWithALineNamingTheFileOrOption) {
+  ContentCopy c;
+  test::TempDir data;
+  c.dir.write("build.json", R"({"scenes": ["Start", "Next", "Taxis"]})");
+  c.dir.write("scenes/Taxis.json", R"({"objects": [
+    {"name": "Player", "components": [{"type": "PlayerController", "taxis": ["/Cab0", "/Cab1"]}]},
+    {"name": "Cab0", "active": false}, {"name": "Cab1", "active": false}]})");
+  c.dir.write("folder/inside.txt", "at 1 quit\n");
+  struct Case {
+    std::string script;  // empty: no script
+    std::vector<std::string> options;
+    std::string line;  // the error line after "error: "; '@' stands for the script's path
+  };
+  for (const Case& k : std::vector<Case>{
+           // A folder opened as a stream and ran as an empty script.
+           {"", {"--script", (c.dir.path() / "folder").string()}, "@: is a folder, not a script"},
+           // The expect's failure line dumped the literal and the JSON writer threw: exit 134.
+           {"at 0.5 say fine\nat 1 expect field /Clock DemoClock.tickPeriod == \"caf\xC3(\"\n",
+            {},
+            "@:2: byte 54 of the line is not UTF-8 text"},
+           {"at 1 say \"\xFF\"\n", {}, "@:1: byte 11 of the line is not UTF-8 text"},
+           // A double past a long long was converted to the frame number.
+           {"frame 1e30 quit\n", {}, "@:1: 'frame' needs a whole frame number from 0 to 5184000 (a day)"},
+           {"at 1e30 quit\n", {}, "@:1: 'at' needs a number of seconds from 0 to 86400 (a day)"},
+           {"at 1 drive throttle=1e300\n", {}, "@:1: drive: 'throttle=1e300' is out of range (0 to 1)"},
+           {"at 1 drive steer=-2\n", {}, "@:1: drive: 'steer=-2' is out of range (-1 to 1)"},
+           {"at 1 hold\n", {}, "@:1: hold needs one key name"},
+           {"at 1 release warp\n", {}, "@:1: unknown key 'warp'"},
+           // The scene says which taxis there are: at the start, or when a later scene brings them.
+           {"",
+            {"--scene", "Taxis", "--taxi", "2"},
+            "--taxi: 2 is out of range (scene Taxis holds taxis 0 to 1)"},
+           {"at 0.5 load Taxis\nat 5 quit\n",
+            {"--taxi", "7"},
+            "--taxi: 7 is out of range (scene Taxis holds taxis 0 to 1)"},
+       }) {
+    std::vector<std::string> args = {"--headless", "--content", c.path(), "--data-dir", data.path().string()};
+    std::string file;
+    if (!k.script.empty()) {
+      c.dir.write("bad.txt", k.script);
+      file = (c.dir.path() / "bad.txt").string();
+      args.insert(args.end(), {"--script", file});
+    }
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    auto r = test::runGame(args);
+    EXPECT_EQ(r.exitCode, 2) << k.line << "\n" << r.err;
+    std::string line = "error: " + k.line + "\n";
+    if (size_t at = line.find('@'); at != std::string::npos)
+      line.replace(at, 1, *(std::find(args.begin(), args.end(), "--script") + 1));
+    EXPECT_NE(r.err.find(line), std::string::npos) << "wanted: " << line << "got:\n" << r.err;
+  }
+  auto fits = test::runGame({"--headless", "--content", c.path(), "--data-dir", data.path().string(),
+                             "--scene", "Taxis", "--taxi", "1", "--frames", "10"});
+  EXPECT_EQ(fits.exitCode, 0) << fits.err;
+}
+
+// The back key opens the menu's exit dialog on each key-down; a key line that stayed down made every
+// later one do nothing.
+TEST(Program, KeyLinesPressAndLetGoSoTheSameKeyWorksAgainWhileHoldKeepsItDown) {
+  test::TempDir dir, data;
+  dir.write("keys.txt", R"(until active /Canvas/MainMenu within 30
+after 0.5 key escape
+after 0.2 expect active /Canvas/ExitDialog
+after 0 click /Canvas/ExitDialog/Box/No
+after 0.2 expect inactive /Canvas/ExitDialog
+after 0 key escape
+after 0.2 expect active /Canvas/ExitDialog
+# on the very next frame after a key line the key goes down once more
+after 0 key escape
+after 0.01 click /Canvas/ExitDialog/Box/No
+after 0 key escape
+after 0.2 expect active /Canvas/ExitDialog
+# a held key gives one key-down until it is let go
+after 0 click /Canvas/ExitDialog/Box/No
+after 0.2 hold escape
+after 0.2 expect active /Canvas/ExitDialog
+after 0 click /Canvas/ExitDialog/Box/No
+after 0.2 key escape
+after 0.2 expect inactive /Canvas/ExitDialog
+after 0 release escape
+after 0.2 key escape
+after 0.2 expect active /Canvas/ExitDialog
+)");
+  auto r = test::runGame({"--headless", "--scene", "MainMenu", "--data-dir", data.path().string(), "--script",
+                          (dir.path() / "keys.txt").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST(Program, CheckPassesOnSoundContentAndNamesTheProblemInABrokenCopy) {
   ContentCopy c;
+  // The check holds content to what the game needs of it: the menu second, the level in the build order.
+  c.dir.write("build.json", R"({"scenes": ["Start", "MainMenu", "GamePlay"]})");
+  for (const char* scene : {"MainMenu", "GamePlay", "ModeSelection"})
+    c.dir.write(std::string("scenes/") + scene + ".json", R"({"objects": []})");
   auto good = test::runGame({"check", c.path()});
   EXPECT_EQ(good.exitCode, 0) << good.err;
   c.dir.write(

@@ -66,8 +66,12 @@ TEST(ControlBindings, AFileChangesWhatItNamesAndKeepsTheRest) {
 }
 
 TEST(ControlBindings, ABrokenFileIsReportedInOneLineAndTheDefaultsAreUsed) {
-  const std::pair<const char*, const char*> cases[] = {
+  // A key name made of a hundred thousand nested lists once took the window down at every start.
+  const std::string deep =
+      "{\"keys\": {\"throttle\": [" + std::string(100000, '[') + std::string(100001, ']') + "}}";
+  const std::pair<std::string, const char*> cases[] = {
       {"{\"keys\": {\"throttle\": [\"Up\"],}", "line 1, column "},
+      {deep, "line 1, column 277: nested deeper than 256 arrays and objects"},
       {"{\"keys\": {\"throttle\": [\"Upp\"]}}", "\"keys\".\"throttle\": \"Upp\" is not a key name"},
       {"{\"keys\": {\"fly\": [\"F\"]}}", "\"keys\": unknown action \"fly\""},
       {"{\"keys\": {\"left\": \"A\"}}", "\"keys\".\"left\": expected a list of key names"},

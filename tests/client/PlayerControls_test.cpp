@@ -71,6 +71,32 @@ TEST_F(PlayerControlsTest, AGamepadPluggedInDrivesAndLetsGoWhenPulledOut) {
   EXPECT_FALSE(in.handBrake);
 }
 
+// The pad's Back button is the Escape key: each press is a new key-down, so it can close what it opened.
+TEST_F(PlayerControlsTest, EveryPressOfThePadsBackButtonIsAnEscape) {
+  client::PlayerControls controls(client::ControlBindings::defaults());
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  frame(controls);
+  const int back =
+      client::ControlBindings::defaults().padButtons[static_cast<int>(client::ControlAction::Back)];
+  ASSERT_GE(back, 0);
+  for (int press = 0; press < 2; ++press) {
+    SDL_JoystickSetVirtualButton(stick, back, 1);
+    frame(controls);
+    w.frames(1);
+    EXPECT_TRUE(w->input().keyDown(eng::Key::Escape)) << "press " << press;
+    SDL_JoystickSetVirtualButton(stick, back, 0);
+    frame(controls);
+    w.frames(1);
+    EXPECT_FALSE(w->input().keyHeld(eng::Key::Escape)) << "press " << press;
+  }
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+}
+
 TEST_F(PlayerControlsTest, HeldDrivingButtonsDriveAndOtherDriversAreLeftAloneOnceLetGo) {
   client::PlayerControls controls(client::ControlBindings::defaults());
   auto& in = eng::DrivingInput::shared();

@@ -26,10 +26,13 @@ TEST_P(EveryLevel, IsWonWithinItsCountdownAndPaid) {
   if (taxi != 0 || seed != 1) GTEST_SKIP() << "played in the normal build";
 #endif
   test::TempDir data;
-  // The level is the highest one unlocked, so that winning it unlocks the next.
+  // The level is the highest one unlocked, so that winning it unlocks the next. The consent question was
+  // answered before, as by a returning player: these runs are about the level, and answering it first
+  // would put off every later press and so meet the city's life at other moments.
   {
     eng::PreferenceStore store(data.path());
     store.setInt(game::Constants::LastLevelUnLock, level);
+    store.setInt(game::PrefKeys::GDPRPolicy, 1);
     ASSERT_TRUE(store.flush());
   }
   auto r = test::runGame({"--headless", "--autopilot", "--scene", "GamePlay", "--level",

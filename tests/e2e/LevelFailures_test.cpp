@@ -23,6 +23,8 @@ struct FailureCase {
   const char* text;  // the failure dialog's reason line
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelFailure : public ::testing::TestWithParam<FailureCase> {};
 
 bool shown(const eng::Ref<eng::SceneObject>& o) {

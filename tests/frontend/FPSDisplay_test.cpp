@@ -34,6 +34,36 @@ TEST(FPSDisplay, ReadsScaledTime) {
   EXPECT_EQ(w.get<eng::UiText>("/Canvas/Fps").text, "1.7 ms (600 fps)");
 }
 
+TEST(FPSDisplay, KeepsItsLastReadingWhileGameTimeStandsStill) {
+  test::TestWorld w;
+  w.load(kScene);
+  w.frames(100);
+  auto& readout = w.get<game::FPSDisplay>("/Canvas/Fps");
+  auto text = [&] { return w.get<eng::UiText>("/Canvas/Fps").text; };
+  const std::string before = text();
+  const float smoothed = readout.deltaTime;
+  w->setTimeScale(0.0f);  // the completion dialog
+  w.frames(600);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(readout.deltaTime, smoothed);
+  EXPECT_EQ(readout.fps, 1.0f / smoothed);
+  // Time moving again (slowed) goes on from the kept reading.
+  w->setTimeScale(0.1f);
+  w.frames(1);
+  EXPECT_NEAR(readout.deltaTime, smoothed + (1.0f / 600 - smoothed) * 0.1f, 1e-7);
+  w.frames(200);
+  EXPECT_EQ(text(), "1.7 ms (600 fps)");
+}
+
+TEST(FPSDisplay, WritesNothingBeforeGameTimeFirstMoves) {
+  test::TestWorld w;
+  w->setTimeScale(0.0f);
+  w.load(kScene);
+  w.frames(30);
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Fps").text, "");
+  EXPECT_EQ(w.get<game::FPSDisplay>("/Canvas/Fps").deltaTime, 0.0f);
+}
+
 TEST(FPSDisplay, DrawsAnEmptyDarkBlueLabelAlongTheTopEdge) {
   test::TestWorld w;
   w->system<eng::UiSystem>().setScreenSize(1280, 730);

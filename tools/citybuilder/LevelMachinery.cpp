@@ -18,14 +18,24 @@ Json readTemplate(const std::filesystem::path& contentDir, const std::string& na
   std::ostringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
+  // As deep as the game reads: the builder copies and writes what it reads, and both recurse per level.
+  constexpr int kMaxDepth = 256;
+  auto depthLimit = [&](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+        depth >= kMaxDepth)
+      throw InputError(label, 0, "nested deeper than 256 arrays and objects");
+    return true;
+  };
   Json doc;
   try {
-    doc = Json::parse(text, nullptr, true, true);
+    doc = Json::parse(text, depthLimit, true, true);
   } catch (const Json::parse_error& e) {
     int line = 1;
     for (size_t i = 0; i < e.byte && i < text.size(); ++i)
       if (text[i] == '\n') ++line;
     throw InputError(label, line, "not valid JSON");
+  } catch (const Json::exception&) {
+    throw InputError(label, 0, "not valid JSON: a number too large for a double");
   }
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() ||
       doc["objects"].size() != 1)

@@ -1,6 +1,9 @@
 #include "engine/core/Describe.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -8,20 +11,105 @@
 namespace eng {
 
 std::string describeJson(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  constexpr size_t kShown = 40;
+  std::string s;
+  // Written with a stack of open containers and stopped once past the cut, so the text equals the
+  // start of j.dump() without dumping the whole value.
+  struct Open {
+    const json* container;
+    json::const_iterator next;
+  };
+  std::vector<Open> open;
+  const json* value = &j;
+  while (s.size() <= kShown) {
+    if (value) {
+      if (value->is_array() || value->is_object()) {
+        s += value->is_array() ? '[' : '{';
+        open.push_back({value, value->cbegin()});
+      } else {
+        s += value->dump(-1, ' ', false, json::error_handler_t::replace);
+      }
+      value = nullptr;
+    }
+    if (open.empty()) break;
+    Open& top = open.back();
+    if (top.next == top.container->cend()) {
+      s += top.container->is_array() ? ']' : '}';
+      open.pop_back();
+      continue;
+    }
+    if (top.next != top.container->cbegin()) s += ',';
+    if (top.container->is_object())
+      s += json(top.next.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ':';
+    value = &*top.next;
+    ++top.next;
+  }
+  if (s.size() > kShown) s = s.substr(0, kShown - 3) + "...";
   return s;
 }
 
-Value valueFromJson(const json& j) {
+namespace {
+
+constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max());
+
+// -2^31 <= d < 2^31 and whole: both bounds are exact in a double, so the cast below is always defined.
+bool wholeInt(double d) {
+  return d >= -2147483648.0 && d < 2147483648.0 && d == std::trunc(d);
+}
+
+}  // namespace
+
+std::string readNumber(const json& j, float& out) {
+  if (!j.is_number()) return str("expected a number, got ", describeJson(j));
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > kFloatMax)
+    return str("number ", describeJson(j), " is out of range");
+  out = static_cast<float>(d);
+  return {};
+}
+
+std::string readWholeNumber(const json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+      return str("number ", describeJson(j), " is out of range");
+    out = static_cast<int>(j.get<uint64_t>());
+    return {};
+  }
+  if (j.is_number_integer()) {
+    long long v = j.get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) return str("number ", v, " is out of range");
+    out = static_cast<int>(v);
+    return {};
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (wholeInt(d)) {
+      out = static_cast<int>(d);
+      return {};
+    }
+    // 1e300 and a 46-digit integer (read as a double) are whole, only far too large.
+    if (std::isfinite(d) && d == std::trunc(d)) return str("number ", describeJson(j), " is out of range");
+  }
+  return str("expected a whole number, got ", describeJson(j));
+}
+
+Value valueFromJson(const json& j, std::string* error) {
   if (j.is_null()) return {};
   if (j.is_boolean()) return Value(j.get<bool>());
-  if (j.is_number_integer()) return Value(j.get<int>());
-  if (j.is_number()) return Value(j.get<float>());
+  if (j.is_number()) {
+    int whole = 0;
+    if (j.is_number_integer() && readWholeNumber(j, whole).empty()) return Value(whole);
+    float number = 0;
+    std::string e = readNumber(j, number);
+    if (e.empty()) return Value(number);
+    if (error && error->empty()) *error = e;
+    return Value(j.get<double>() < 0 ? -std::numeric_limits<float>::infinity()
+                                     : std::numeric_limits<float>::infinity());
+  }
   if (j.is_string()) return Value(j.get<std::string>());
   if (j.is_array()) {
     Value::Array a;
-    for (auto& e : j) a.push_back(valueFromJson(e));
+    for (auto& e : j) a.push_back(valueFromJson(e, error));
     return Value(std::move(a));
   }
   return Value(j.dump());
@@ -46,7 +134,7 @@ std::string readVec(const json& j, float* out, int n) {
     return str("expected an array of ", n, " numbers, got ", describeJson(j));
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) return str("expected an array of ", n, " numbers, got ", describeJson(j));
-    out[i] = j[i].get<float>();
+    if (std::string e = readNumber(j[i], out[i]); !e.empty()) return str("[", i, "]: ", e);
   }
   return {};
 }
@@ -56,15 +144,19 @@ std::string readRotation(const json& j, glm::quat& out) {
     float q[4];
     std::string e = readVec(j["quat"], q, 4);
     if (!e.empty()) return e;
-    glm::quat r(q[3], q[0], q[1], q[2]);
-    if (glm::length(r) < 1e-6f) return "quaternion has zero length";
-    out = glm::normalize(r);
+    // The length in doubles: squares of large floats overflow a float and would normalize to nothing.
+    double length =
+        std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] + double(q[3]) * q[3]);
+    if (length < 1e-6) return "quaternion has zero length";
+    out = glm::quat(float(q[3] / length), float(q[0] / length), float(q[1] / length), float(q[2] / length));
     return {};
   }
-  float e[3];
-  std::string err = readVec(j, e, 3);
-  if (!err.empty())
+  bool threeNumbers =
+      j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
+  if (!threeNumbers)
     return "expected Euler degrees [x, y, z] or {\"quat\": [x, y, z, w]}, got " + describeJson(j);
+  float e[3];
+  if (std::string err = readVec(j, e, 3); !err.empty()) return err;
   out = Transform::fromEuler({e[0], e[1], e[2]});
   return {};
 }
@@ -100,7 +192,7 @@ std::string readColor(const json& j, Color& out) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return str("expected colour components 0..1, got ", describeJson(j));
-      c[i] = j[i].get<float>();
+      if (std::string e = readNumber(j[i], c[i]); !e.empty()) return str("[", i, "]: ", e);
     }
     out = {c[0], c[1], c[2], c[3]};
     return {};
@@ -141,7 +233,9 @@ std::string readBinding(const json& j, Binding& out, FieldContext& ctx) {
   std::string target = j["target"].get<std::string>();
   b.component = j["component"].get<std::string>();
   b.op = j["op"].get<std::string>();
-  b.arg = j.contains("arg") ? valueFromJson(j["arg"]) : Value();
+  std::string argError;
+  b.arg = j.contains("arg") ? valueFromJson(j["arg"], &argError) : Value();
+  if (!argError.empty()) return "binding: arg: " + argError;
   SceneObject* targetObject = nullptr;
   if (!target.empty() && target[0] == '@') {
     b.externalName = target.substr(1);

@@ -49,9 +49,18 @@ std::string enumName(E value) {
   return std::to_string(static_cast<long long>(value));
 }
 
+// The value as compact JSON, cut to 40 characters ("[1,2,3,..."): the cut is made while writing, so
+// a huge or deep value costs no more than a short one.
 std::string describeJson(const json& j);
-Value valueFromJson(const json& j);
+// A binding's or a script's argument. A number that fits no int or float (1e300) becomes an infinity,
+// and `error`, when given, says which.
+Value valueFromJson(const json& j, std::string* error = nullptr);
 json valueToJson(const Value& v);
+
+// Numbers from content. Each is range-checked before it is converted (a cast out of range is undefined)
+// and must stay finite; empty when it fits, else what is wrong ("number 1e+300 is out of range").
+std::string readNumber(const json& j, float& out);
+std::string readWholeNumber(const json& j, int& out);
 
 // --- codecs: how a field type reads from and writes to JSON
 // -------------------------------------------------
@@ -72,33 +81,14 @@ struct Codec<bool> {
 template <>
 struct Codec<int> {
   static constexpr const char* kind = "whole number";
-  static std::string read(const json& j, int& out, FieldContext&) {
-    if (j.is_number_integer()) {
-      long long v = j.get<long long>();
-      if (v < INT32_MIN || v > INT32_MAX) return str("number ", v, " is out of range");
-      out = static_cast<int>(v);
-      return {};
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
-        out = static_cast<int>(d);
-        return {};
-      }
-    }
-    return str("expected a whole number, got ", describeJson(j));
-  }
+  static std::string read(const json& j, int& out, FieldContext&) { return readWholeNumber(j, out); }
   static json write(const int& v) { return v; }
 };
 
 template <>
 struct Codec<float> {
   static constexpr const char* kind = "number";
-  static std::string read(const json& j, float& out, FieldContext&) {
-    if (!j.is_number()) return str("expected a number, got ", describeJson(j));
-    out = j.get<float>();
-    return {};
-  }
+  static std::string read(const json& j, float& out, FieldContext&) { return readNumber(j, out); }
   static json write(const float& v) { return v; }
 };
 
@@ -124,9 +114,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
           out = v;
           return {};
         }
-    } else if (j.is_number_integer()) {
+    } else if (int number = 0; j.is_number_integer() && readWholeNumber(j, number).empty()) {
       for (auto& [n, v] : names)
-        if (static_cast<long long>(v) == j.get<long long>()) {
+        if (static_cast<long long>(v) == number) {
           out = v;
           return {};
         }

@@ -7,6 +7,7 @@
 //   source->play();                     // throws MissingReference naming the field when null
 #include <string>
 #include <type_traits>
+#include <typeindex>
 
 #include "engine/core/EngineObject.h"
 #include "engine/core/MissingReference.h"
@@ -20,7 +21,8 @@ namespace detail {
 // Transform is not an engine object of its own: a Ref<Transform> points at its scene object.
 Transform* transformOf(EngineObject* object);
 EngineObject* objectOfTransform(Transform* t);
-[[noreturn]] void throwMissing(const char* name, const char* typeName);
+// Names the type as content does (a registered component name, "SceneObject").
+[[noreturn]] void throwMissing(const char* name, std::type_index type);
 }  // namespace detail
 
 template <class T>
@@ -71,7 +73,7 @@ class Ref {
  private:
   T& deref() const {
     T* p = get();
-    if (!p) detail::throwMissing(name_, typeid(T).name());
+    if (!p) detail::throwMissing(name_, typeid(T));
     return *p;
   }
   void assign(T* target) {

@@ -21,8 +21,16 @@ SceneObject* SceneObject::parent() const {
 }
 
 std::string SceneObject::path() const {
-  std::string p;
-  for (const Transform* t = &transform_; t; t = t->parent()) p = "/" + t->object().name_ + p;
+  // Sized first and filled from the end: prepending name by name costs the square of the depth.
+  size_t length = 0;
+  for (const Transform* t = &transform_; t; t = t->parent()) length += 1 + t->object().name_.size();
+  std::string p(length, '/');
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    const std::string& name = t->object().name_;
+    length -= name.size();
+    p.replace(length, name.size(), name);
+    --length;
+  }
   return p;
 }
 

@@ -1,6 +1,10 @@
 #include "engine/core/TypeRegistry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -45,7 +49,7 @@ bool argAccepts(ArgKind k, const Value& v) {
     case ArgKind::Bool:
       return v.isBool();
     case ArgKind::Int:
-      return v.isInt() || (v.isFloat() && v.asFloat() == static_cast<float>(v.asInt()));
+      return v.isWholeNumber();
     case ArgKind::Float:
       return v.isNumber();
     case ArgKind::String:
@@ -82,8 +86,21 @@ const TypeInfo* Registry::find(std::type_index type) {
 
 const TypeInfo& Registry::require(std::type_index type) {
   const TypeInfo* t = find(type);
-  if (!t) throw std::logic_error(str("component type not registered: ", type.name()));
+  if (!t) throw std::logic_error(str("component type not registered: ", nameOf(type)));
   return *t;
+}
+
+std::string Registry::nameOf(std::type_index type) {
+  if (const TypeInfo* t = find(type)) return t->name;
+  if (type == typeid(SceneObject)) return "SceneObject";
+  if (type == typeid(Transform)) return "Transform";
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                              std::free);
+  std::string name = status == 0 && full ? full.get() : type.name();
+  // "eng::Collider" -> "Collider": the namespace means nothing to whoever wrote the content.
+  size_t colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
 std::vector<const TypeInfo*> Registry::all() {
@@ -110,10 +127,10 @@ Transform* transformOf(EngineObject* object) {
 EngineObject* objectOfTransform(Transform* t) {
   return &t->object();
 }
-void throwMissing(const char* name, const char* typeName) {
-  throw MissingReference(name
-                             ? str("missing reference: ", name, " is not set or was destroyed")
-                             : str("missing reference to a ", typeName, " that is not set or was destroyed"));
+void throwMissing(const char* name, std::type_index type) {
+  throw MissingReference(
+      name ? str("missing reference: ", name, " is not set or was destroyed")
+           : str("missing reference to a ", Registry::nameOf(type), " that is not set or was destroyed"));
 }
 }  // namespace detail
 

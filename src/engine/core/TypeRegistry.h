@@ -74,6 +74,9 @@ class Registry {
     return require(typeid(T));
   }
   static std::vector<const TypeInfo*> all();
+  // A type as content names it, for messages: the registered component name, "SceneObject",
+  // "Transform", or else the unqualified class name (never a compiler's mangled name).
+  static std::string nameOf(std::type_index type);
   // Used by Describe.h.
   static TypeInfo& insert(std::unique_ptr<TypeInfo> info);
 

@@ -1,5 +1,6 @@
 #include "engine/core/Value.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/SceneObject.h"
@@ -11,9 +12,27 @@ bool Value::asBool() const {
   if (isBool()) return std::get<bool>(v_);
   throw std::invalid_argument(str("expected true or false, got ", describe()));
 }
+
+namespace {
+// Floats in [-2^31, 2^31) truncate to an int; anything past that (or infinite) has no int, and casting
+// it would be undefined.
+bool fitsInt(float f) {
+  return f >= -2147483648.0f && f < 2147483648.0f;
+}
+}  // namespace
+
+bool Value::isWholeNumber() const {
+  if (isInt()) return true;
+  if (!isFloat()) return false;
+  float f = std::get<float>(v_);
+  return fitsInt(f) && f == std::trunc(f);
+}
+
 int Value::asInt() const {
   if (isInt()) return std::get<int>(v_);
-  if (isFloat()) return static_cast<int>(std::get<float>(v_));
+  if (isFloat() && fitsInt(std::get<float>(v_))) return static_cast<int>(std::get<float>(v_));
+  if (isFloat())
+    throw std::invalid_argument(str("number ", describe(), " is out of range for a whole number"));
   throw std::invalid_argument(str("expected a whole number, got ", describe()));
 }
 float Value::asFloat() const {

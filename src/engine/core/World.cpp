@@ -569,6 +569,7 @@ void World::step(double realDt) {
   removeDestroyed();
   if (listsDirty_) purgeLists();
   prefs_->flush();
+  Application::reapChildren();
   for (auto& s : systems_) s->endOfFrame();
   // 9. immediate-mode pass, drawing
   for (auto& s : systems_) s->immediatePass();

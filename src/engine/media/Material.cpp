@@ -56,11 +56,12 @@ bool Material::fromJson(const json& j, Material& out, std::string& error) {
         e = str("expected an object of named numbers, got ", describeJson(value));
       } else {
         for (auto& [prop, number] : value.items()) {
-          if (!number.is_number()) {
-            error = str("floats.", prop, ": expected a number, got ", describeJson(number));
+          float f = 0;
+          if (std::string e = readNumber(number, f); !e.empty()) {
+            error = str("floats.", prop, ": ", e);
             return false;
           }
-          m.floats[prop] = number.get<float>();
+          m.floats[prop] = f;
         }
       }
     } else {

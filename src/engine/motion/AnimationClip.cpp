@@ -106,7 +106,11 @@ bool readTrack(const json& j, AnimationClip::Track& track, std::string& error) {
       error = str(at, "expected [time, value], got ", describeJson(key));
       return false;
     }
-    float time = key[0].get<float>();
+    float time = 0;
+    if (std::string e = readNumber(key[0], time); !e.empty()) {
+      error = str(at, "time: ", e);
+      return false;
+    }
     if (!(time >= 0.0f)) {
       error = str(at, "time ", time, " is negative");
       return false;
@@ -136,7 +140,11 @@ bool readTrack(const json& j, AnimationClip::Track& track, std::string& error) {
         error = str(at, "value ", describeJson(v), " does not match the first key's shape");
         return false;
       }
-      for (int c = 0; c < w; ++c) value[c] = w == 1 ? v.get<float>() : v[c].get<float>();
+      for (int c = 0; c < w; ++c)
+        if (std::string e = readNumber(w == 1 ? v : v[c], value[c]); !e.empty()) {
+          error = at + e;
+          return false;
+        }
     } else {
       std::string e = readVec(v, &value.x, 3);
       if (!e.empty()) {
@@ -192,11 +200,12 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& doc, std::str
   bool hasLength = doc.contains("length");
   if (hasLength) {
     const json& l = doc["length"];
-    if (!l.is_number() || !(l.get<float>() >= 0.0f)) {
+    float length = -1;
+    if (!readNumber(l, length).empty() || !(length >= 0.0f)) {
       error = str("length: expected a number of seconds, 0 or more, got ", describeJson(l));
       return nullptr;
     }
-    clip->length = l.get<float>();
+    clip->length = length;
   }
   if (!doc.contains("tracks") || !doc["tracks"].is_array()) {
     error = "tracks: expected an array";

@@ -61,17 +61,21 @@ bool readParameter(const json& j, Ctl::Parameter& p, std::string& error) {
     }
     p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
   } else if (p.type == Ctl::ParamType::Int) {
+    int whole = 0;
     if (!d.is_number_integer()) {
       error = str("default: expected a whole number, got ", describeJson(d));
       return false;
     }
-    p.defaultValue = static_cast<float>(d.get<int>());
-  } else {
-    if (!d.is_number()) {
-      error = str("default: expected a number, got ", describeJson(d));
+    if (std::string e = readWholeNumber(d, whole); !e.empty()) {
+      error = "default: " + e;
       return false;
     }
-    p.defaultValue = d.get<float>();
+    p.defaultValue = static_cast<float>(whole);
+  } else {
+    if (std::string e = readNumber(d, p.defaultValue); !e.empty()) {
+      error = "default: " + e;
+      return false;
+    }
   }
   return true;
 }
@@ -83,11 +87,10 @@ bool readState(const json& j, Ctl::State& s, std::string& error) {
   }
   if (!onlyKeys(j, {"name", "length", "loop", "speed"}, error) || !readName(j, "name", s.name, error))
     return false;
-  if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<float>() > 0.0f)) {
+  if (!j.contains("length") || !readNumber(j["length"], s.length).empty() || !(s.length > 0.0f)) {
     error = "length: expected a number of seconds above 0";
     return false;
   }
-  s.length = j["length"].get<float>();
   if (j.contains("loop")) {
     if (!j["loop"].is_boolean()) {
       error = "loop: expected true or false";
@@ -96,11 +99,10 @@ bool readState(const json& j, Ctl::State& s, std::string& error) {
     s.loop = j["loop"].get<bool>();
   }
   if (j.contains("speed")) {
-    if (!j["speed"].is_number() || !(j["speed"].get<float>() >= 0.0f)) {
+    if (!readNumber(j["speed"], s.speed).empty() || !(s.speed >= 0.0f)) {
       error = "speed: expected a number, 0 or more";
       return false;
     }
-    s.speed = j["speed"].get<float>();
   }
   return true;
 }
@@ -152,7 +154,10 @@ bool readCondition(const json& j, const Ctl& ctl, Ctl::Condition& c, std::string
                   ": expected a number, got ", describeJson(*value));
       return false;
     }
-    c.value = value->get<float>();
+    if (std::string e = readNumber(*value, c.value); !e.empty()) {
+      error = str("'", name, "': ", e);
+      return false;
+    }
   }
   return true;
 }
@@ -176,11 +181,10 @@ bool readTransition(const json& j, const Ctl& ctl, Ctl::Transition& t, std::stri
     return false;
   }
   if (j.contains("exitTime")) {
-    if (!j["exitTime"].is_number() || !(j["exitTime"].get<float>() >= 0.0f)) {
+    if (!readNumber(j["exitTime"], t.exitTime).empty() || !(t.exitTime >= 0.0f)) {
       error = "exitTime: expected a normalized time, 0 or more";
       return false;
     }
-    t.exitTime = j["exitTime"].get<float>();
   }
   if (j.contains("conditions")) {
     if (!j["conditions"].is_array()) {

@@ -125,13 +125,14 @@ NavSettings NavigationSystem::readSceneSettings() const {
                      "cellSize, cellHeight, tileSize)"));
       continue;
     }
-    float v = value.is_number() ? value.get<float>() : NAN;
+    // Compared as a double: a float cast of 1e300 would be undefined; within the bounds it is not.
+    double v = value.is_number() ? value.get<double>() : NAN;
     if (!(v > e->min && v < e->max)) {
       Log::error(str(where, ".", key, ": expected a number above ", e->min < 0 ? 0.0f : e->min, " and below ",
                      e->max, ", got ", value.dump(), "; using ", *e->value));
       continue;
     }
-    *e->value = v;
+    *e->value = static_cast<float>(v);
   }
   return s;
 }

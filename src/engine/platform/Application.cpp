@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -43,17 +45,56 @@ bool Application::openLink(std::string_view url) {
 }
 
 bool Application::spawnOpener(const std::string& url) {
-  // argv, not a shell: nothing in the address can change what runs.
-  std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
+  return spawnChild({"xdg-open", url}) != 0;
+}
+
+namespace {
+
+// Children we started and have not reaped, process-wide: a child outlives the world that started it.
+// Each is waited for by its own id. A wait for any child, or SIGCHLD set to be ignored, would also take
+// the exit status of children that others in the process wait for (a test running the game, a tool),
+// and a double fork would run posix_spawnp in a forked copy of a process with threads (audio, Mesa),
+// where only async-signal-safe calls are allowed and a failed start could not be reported.
+std::vector<pid_t>& unreaped() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+}  // namespace
+
+int Application::spawnChild(const std::vector<std::string>& args) {
+  if (args.empty()) return 0;
+  reapChildren();
+  // argv, not a shell: nothing in an argument can change what runs.
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    Log::warning(str("cannot open link ", url, ": ", std::strerror(rc)));
-    return false;
+    std::string command;
+    for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
+    Log::warning(str("cannot start '", command, "': ", std::strerror(rc)));
+    return 0;
   }
-  // Reap it without blocking the frame; a zombie for a moment is harmless.
-  waitpid(pid, nullptr, WNOHANG);
-  return true;
+  unreaped().push_back(pid);
+  return static_cast<int>(pid);
+}
+
+void Application::reapChildren() {
+  auto& pids = unreaped();
+  // Ended (reaped now) or no longer ours to wait for (someone else reaped it): either way it is gone.
+  auto gone = [](pid_t pid) {
+    pid_t r;
+    do r = waitpid(pid, nullptr, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    return r != 0;
+  };
+  pids.erase(std::remove_if(pids.begin(), pids.end(), gone), pids.end());
+}
+
+size_t Application::unreapedChildren() {
+  return unreaped().size();
 }
 
 void Application::Quit() {

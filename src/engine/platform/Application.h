@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -24,8 +25,17 @@ class Application {
 
   void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
   static bool allowedLink(std::string_view url);
-  // Starts `xdg-open URL` with posix_spawnp (no shell) and does not wait.
+  // Starts `xdg-open URL` through spawnChild and does not wait.
   static bool spawnOpener(const std::string& url);
+  // Starts argv[0] (looked up on PATH) with posix_spawnp, without a shell, and does not wait. Returns its
+  // process id, or 0 (logged) when it could not start. The child is reaped by reapChildren once it ends.
+  static int spawnChild(const std::vector<std::string>& argv);
+  // Collects the children spawnChild started that have ended since, without blocking; the world calls it
+  // every frame. Only those process ids are waited for: other children of the process keep their status
+  // for whoever waits for them.
+  static void reapChildren();
+  // Children spawnChild started that have not been reaped yet.
+  static size_t unreapedChildren();
 
   // Game-code access to the current world's application.
   static void Quit();

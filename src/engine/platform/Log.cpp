@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Str.h"
+
 namespace eng {
 namespace {
 struct LogState {
@@ -34,7 +36,9 @@ void Log::write(LogLevel level, std::string_view text) {
   std::string line;
   if (level == LogLevel::Warning) line = "warning: ";
   if (level == LogLevel::Error) line = "error: ";
-  line += text;
+  // Every line is escaped here, where all of them pass: a value quoted in a message (a refused link, a
+  // store key, a name from content) must not start a line of its own or send a terminal a command.
+  line += escapeControls(text);
   LogState& s = state();
   if (s.toStderr) std::cerr << line << '\n';
   if (s.file.is_open()) s.file << line << '\n' << std::flush;

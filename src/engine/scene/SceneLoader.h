@@ -1,7 +1,9 @@
 #pragma once
 // Reads scene files and object templates into staged scene objects. Everything is checked before anything
 // goes live: unknown component types and fields, wrong value types, references that do not resolve or are
-// ambiguous, missing assets. Each problem is one line:  FILE: /object/path: Component.field: what is wrong
+// ambiguous, missing assets, numbers past their field's range. A file that would make more than 200,000
+// objects once its templates are placed is refused before anything is built. Each problem is one line:
+//   FILE: /object/path: Component.field: what is wrong
 //
 // File shape:
 //   {"settings": {...},                       optional, scene-wide values read by engine services
@@ -42,8 +44,11 @@ class SceneLoader {
   static Result stageJson(World& world, const nlohmann::json& doc, const std::string& label,
                           SceneObject* parent = nullptr);
 
-  // Parses JSON (comments allowed); on a syntax error returns false with "line L, column C: what".
-  static bool parse(std::string_view text, nlohmann::json& out, std::string& error);
+  // Every JSON text the game reads (content, controls.json, script literals) goes through parse: on
+  // a syntax error, or nesting deeper than kMaxJsonDepth arrays and objects, it returns false with
+  // "line L, column C: what". Comments are allowed unless `comments` is false.
+  static constexpr int kMaxJsonDepth = 256;
+  static bool parse(std::string_view text, nlohmann::json& out, std::string& error, bool comments = true);
 };
 
 }  // namespace eng

@@ -241,6 +241,24 @@ TEST_F(WorldTest, DestroyTakesEffectAtEndOfFrameAndGuardKeepsTheFrameGoing) {
   EXPECT_TRUE(has("late.Ping@3"));
 }
 
+// The guard's line is read by whoever wrote the content: a Ref without a field name names its type as
+// the scene files do, never as the compiler mangles it ("N3eng11SceneObjectE").
+TEST_F(WorldTest, UnnamedRefNamesItsTypeAsContentDoes) {
+  auto message = [](auto ref) {
+    try {
+      (void)*ref;
+    } catch (const eng::MissingReference& e) {
+      return std::string(e.what());
+    }
+    return std::string("no throw");
+  };
+  const std::string tail = " that is not set or was destroyed";
+  EXPECT_EQ(message(eng::Ref<eng::SceneObject>()), "missing reference to a SceneObject" + tail);
+  EXPECT_EQ(message(eng::Ref<Probe>()), "missing reference to a Probe" + tail);
+  EXPECT_EQ(message(eng::Ref<eng::Transform>()), "missing reference to a Transform" + tail);
+  EXPECT_EQ(message(eng::Ref<eng::Component>()), "missing reference to a Component" + tail);
+}
+
 TEST_F(WorldTest, RoutineEndsWithItsOwnersObject) {
   test::TestWorld w;
   w.load(

@@ -11,8 +11,10 @@
 #include "CityBuilder.h"
 #include "DistrictMap.h"
 #include "InputError.h"
+#include "LevelMachinery.h"
 #include "LevelPlan.h"
 #include "RoadNetwork.h"
+#include "support/TestWorld.h"
 
 using citybuilder::CityBuilder;
 using citybuilder::DistrictMap;
@@ -104,6 +106,27 @@ TEST(CityBuilder, AFaultyDistrictIsRefusedWithItsLine) {
     ASSERT_NE(at, std::string::npos) << c.from;
     text.replace(at, c.from.size(), c.to);
     EXPECT_EQ(failure(text, tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n")), c.error) << c.to;
+  }
+}
+
+TEST(CityBuilder, ATemplateItCannotReadIsOneLineNotAnEscapedException) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"objects\": [\n{\"name\": \"LevelScreens\",}]}",
+       "content/templates/LevelScreens.json:2: not valid JSON"},
+      {"{\"objects\": [" + std::string(300, '[') + std::string(300, ']') + "]}",
+       "content/templates/LevelScreens.json:0: nested deeper than 256 arrays and objects"},
+      {"{\"objects\": [{\"name\": \"LevelScreens\", \"position\": [1e999, 0, 0]}]}",
+       "content/templates/LevelScreens.json:0: not valid JSON: a number too large for a double"},
+  };
+  for (auto& [text, error] : cases) {
+    test::TempDir content;
+    content.write("templates/LevelScreens.json", text);
+    try {
+      citybuilder::LevelMachinery machinery(content.path(), {"Cab"});
+      ADD_FAILURE() << "accepted: " << error;
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), error);
+    }
   }
 }
 
