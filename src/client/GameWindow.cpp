@@ -227,6 +227,11 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       return 1;
     }
   }
+  // CURBSIDE_PASS_TIMES=1 with --stats: where the frame goes, stage by stage (slows every frame).
+  const char* passTimes = std::getenv("CURBSIDE_PASS_TIMES");
+  const bool timePasses = s.stats && passTimes && std::string(passTimes) == "1";
+  m.renderer->timePasses(timePasses);
+  FrameStats widgetTimes, swapTimes;
   bool sceneChanged = true;
   world.addSystem(std::make_unique<SceneWatch>(sceneChanged));
 
@@ -405,7 +410,16 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     overlay.drawCover(*ImGui::GetForegroundDrawList(), world, fw, fh, mouse);
     ImGui::Render();
     glViewport(0, 0, width, height);
+    Clock::time_point mark;
+    if (timePasses) {
+      glFinish();
+      mark = Clock::now();
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (timePasses) {
+      glFinish();
+      widgetTimes.add(std::chrono::duration<double>(Clock::now() - mark).count());
+    }
     ++drawn;
 
     const bool lastFrame =
@@ -422,7 +436,12 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       screenshotDone = true;
       if (s.screenshotAt) running = false;
     }
+    if (timePasses) mark = Clock::now();
     SDL_GL_SwapWindow(m.window);
+    if (timePasses) {
+      glFinish();
+      swapTimes.add(std::chrono::duration<double>(Clock::now() - mark).count());
+    }
     if (!firstFrameAge) firstFrameAge = processAge();
     // The hover follows the widgets even when the mouse stands still (a dialog opening under it).
     if (drawn % 10 == 0) mouseMoved = true;
@@ -438,6 +457,10 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   world.prefs().flush();
   if (s.stats) {
     std::cout << "frame time: " << stats.summary() << "\n";
+    if (timePasses)
+      std::cout << "passes (median): " << m.renderer->passSummary() << ", widgets "
+                << eng::fixed(widgetTimes.median() * 1000.0, 2) << " ms, swap "
+                << eng::fixed(swapTimes.median() * 1000.0, 2) << " ms\n";
     if (firstFrameAge)
       std::cout << "first frame drawn " << eng::fixed(*firstFrameAge, 2) << " s after start\n";
     std::cout << "taxi driven: " << eng::fixed(odometer, 1) << " m\n";

@@ -2,11 +2,15 @@
 
 #include <epoxy/gl.h>
 
+#include <time.h>
 #include <algorithm>
+
+#include <chrono>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "client/FrameStats.h"
 #include "client/render/DrawList.h"
 #include "client/render/DynamicResolution.h"
 #include "client/render/FrameView.h"
@@ -16,6 +20,7 @@
 #include "client/render/Quality.h"
 #include "client/render/RenderScene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Material.h"
@@ -48,6 +53,45 @@ struct SceneRenderer::Impl {
   std::unique_ptr<RenderScene> scene;
   DrawList list;
   int blobPart = -1;
+
+  // Stage timing (timePasses): each mark drains the pipeline and charges the time since the last mark
+  // to the stage that just ended.
+  enum Stage { Gather, Upload, Shadow, Opaque, Sky, Transparent, Post, StageCount };
+  bool timing = false;
+  std::chrono::steady_clock::time_point since;
+  FrameStats stages[StageCount], stageCpu[StageCount];
+  double cpuSince = 0.0;
+  static double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  FrameStats instTriangles, viewTriangles, shadowTriangles, scales;
+  double triangles(const std::vector<InstanceBucket>& buckets, const std::vector<ChunkDraw>& chunks,
+                   bool casters) const {
+    double n = 0;
+    for (const InstanceBucket& b : buckets) n += double(parts->part(b.part).cpu.indices.size()) * b.count;
+    for (const ChunkDraw& d : chunks)
+      for (const StaticChunk::Range& r : scene->chunks()[static_cast<size_t>(d.chunk)].ranges)
+        if (r.detail != (d.far ? Detail::Near : Detail::Far)) n += casters ? r.casters : r.count;
+    return n / 3.0;
+  }
+  void startTiming() {
+    if (!timing) return;
+    glFinish();
+    since = std::chrono::steady_clock::now();
+    cpuSince = cpuNow();
+  }
+  void mark(Stage s) {
+    if (!timing) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    stages[s].add(std::chrono::duration<double>(now - since).count());
+    since = now;
+    const double cpu = cpuNow();
+    stageCpu[s].add(cpu - cpuSince);
+    cpuSince = cpu;
+  }
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -67,6 +111,23 @@ bool SceneRenderer::init(bool glesShaders, const Quality& quality, std::string& 
   if (!m.post.init(m.header, quality, error)) return false;
   m.instanceBuffer = gl::makeBuffer();
   return gl::ok("setting up the scene renderer", error);
+}
+
+void SceneRenderer::timePasses(bool on) {
+  impl_->timing = on;
+}
+
+std::string SceneRenderer::passSummary() const {
+  static const char* names[] = {"gather", "upload", "shadow", "opaque", "sky", "see-through", "post"};
+  std::string out;
+  for (int i = 0; i < Impl::StageCount; ++i)
+    out += eng::str(i ? ", " : "", names[i], " ", eng::fixed(impl_->stages[i].median() * 1000.0, 2), " (cpu ",
+                    eng::fixed(impl_->stageCpu[i].median() * 1000.0, 2), ")");
+  const Impl& m = *impl_;
+  return out + eng::str(" ms; triangles ", eng::fixed(m.viewTriangles.median() / 1000.0, 0), "k in view (",
+                        eng::fixed(m.instTriangles.median() / 1000.0, 0), "k of movers), ",
+                        eng::fixed(m.shadowTriangles.median() / 1000.0, 0), "k in the shadow map; scale ",
+                        eng::fixed(m.scales.median(), 2));
 }
 
 void SceneRenderer::sceneChanged() {
@@ -105,6 +166,7 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   }
   out.drawn = true;
   out.mainCamera = cam == mainCamera;
+  m.startTiming();
 
   if (m.quality.dynamicResolution && frameSeconds > 0.0) m.resolution.frame(frameSeconds);
   const float scale = frameSeconds > 0.0 && m.quality.dynamicResolution ? m.resolution.scale() : 1.0f;
@@ -163,6 +225,13 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
 
   m.scene->gather(world, f.view, f.shadows ? &light : nullptr,
                   m.quality.shadowMapSize == 0 && !cam->orthographic, m.quality.detailScale, m.list);
+  m.mark(Impl::Gather);
+  if (m.timing) {
+    m.viewTriangles.add(m.triangles(m.list.view, m.list.chunks, false));
+    m.instTriangles.add(m.triangles(m.list.view, {}, false));
+    m.shadowTriangles.add(m.triangles(m.list.shadow, m.list.shadowChunks, true));
+    m.scales.add(scale);
+  }
   out.instances = m.list.drawn;
   out.chunks = static_cast<int>(m.list.chunks.size());
 
@@ -180,7 +249,9 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(m.list.instances.size() * sizeof(Instance)),
                     static_cast<GLsizeiptr>(m.list.blobs.size() * sizeof(Instance)), m.list.blobs.data());
 
+  m.mark(Impl::Upload);
   if (f.shadows) m.shadow.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs);
+  m.mark(Impl::Shadow);
 
   // Straight onto the window when nothing is done to the picture afterwards.
   const bool offscreen = m.quality.fxaa || m.quality.msaaSamples > 0 || w != width || h != height;
@@ -196,9 +267,13 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   glClear((cam->orthographic ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
 
   m.opaque.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs);
+  m.mark(Impl::Opaque);
   if (!cam->orthographic) m.sky.draw(f, fov);
+  m.mark(Impl::Sky);
   m.transparent.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs, m.blobPart);
+  m.mark(Impl::Transparent);
   if (offscreen) m.post.finish(dx, dy, width, height);
+  m.mark(Impl::Post);
 
   // Leave the state as the widget layer expects to find it.
   gl::PipelineState done;

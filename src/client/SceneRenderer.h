@@ -56,6 +56,12 @@ class SceneRenderer {
   View draw(eng::World& world, int width, int height, float seconds, int dx = 0, int dy = 0,
             double frameSeconds = 0.0);
 
+  // Times each stage of draw() with the pipeline drained before and after it (glFinish), for finding
+  // where a frame goes. It slows every frame down: a tool for measuring, never on in play.
+  void timePasses(bool on);
+  // "gather 0.41, shadow 3.10, ... ms": the median of each stage over the frames timed so far.
+  std::string passSummary() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
