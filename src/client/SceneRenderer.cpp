@@ -31,8 +31,10 @@ namespace client {
 
 namespace {
 
+// As the shaders take it: a gamma of 2.
 glm::vec3 toLinear(glm::vec3 c) {
-  return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+  const glm::vec3 p = glm::max(c, glm::vec3(0.0f));
+  return p * p;
 }
 
 }  // namespace
@@ -53,6 +55,11 @@ struct SceneRenderer::Impl {
   std::unique_ptr<RenderScene> scene;
   DrawList list;
   int blobPart = -1;
+  // The shadow map is redrawn every `shadowEvery` frames; between, the frames read the last one
+  // through the sun's view it was drawn with.
+  long long framesDrawn = 0;
+  glm::mat4 shadowViewProj{1.0f};
+  bool shadowValid = false;
 
   // Stage timing (timePasses): each mark drains the pipeline and charges the time since the last mark
   // to the stage that just ended.
@@ -209,9 +216,19 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
 
   f.shadows = m.quality.shadowMapSize > 0 && !cam->orthographic;
   Frustum light;
+  // Redrawing the map every frame is most of what shadows cost a software renderer; on frames
+  // between, a car's shadow is one frame behind the car, the city's stay where they are.
+  const bool redrawShadow =
+      f.shadows && (!m.shadowValid || m.framesDrawn % std::max(1, m.quality.shadowEvery) == 0);
+  ++m.framesDrawn;
+  if (!f.shadows) m.shadowValid = false;
   if (f.shadows) {
     const float distance = std::min(m.quality.shadowDistance, farPlane);
-    f.lightViewProj = fitSunShadow(f.view, f.sunDir, distance, m.quality.shadowMapSize, 60.0f);
+    if (redrawShadow) {
+      m.shadowViewProj = fitSunShadow(f.view, f.sunDir, distance, m.quality.shadowMapSize, 60.0f);
+      m.shadowValid = true;
+    }
+    f.lightViewProj = m.shadowViewProj;
     light = Frustum::of(f.lightViewProj);
     f.shadowMap = m.shadow.texture();
     const float texelMetres =
@@ -223,7 +240,7 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     f.shadowFadeEnd = distance * 0.95f;
   }
 
-  m.scene->gather(world, f.view, f.shadows ? &light : nullptr,
+  m.scene->gather(world, f.view, redrawShadow ? &light : nullptr,
                   m.quality.shadowMapSize == 0 && !cam->orthographic, m.quality.detailScale, m.list);
   m.mark(Impl::Gather);
   if (m.timing) {
@@ -250,7 +267,7 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
                     static_cast<GLsizeiptr>(m.list.blobs.size() * sizeof(Instance)), m.list.blobs.data());
 
   m.mark(Impl::Upload);
-  if (f.shadows) m.shadow.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs);
+  if (redrawShadow) m.shadow.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs);
   m.mark(Impl::Shadow);
 
   // Straight onto the window when nothing is done to the picture afterwards.

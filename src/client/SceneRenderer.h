@@ -15,7 +15,9 @@
 // What is kept per scene (rebuilt when a scene loads): the render scene (static chunks merged from the
 // renderers marked isStatic, the moving renderers, blob casters, cameras). Model parts and GPU buffers
 // live for the run. The 3D picture is drawn at a share of the window's size that the frame times set
-// (medium and high), then scaled up with FXAA or resolved from multisampling.
+// (medium and high) and then scaled up in one pass, or resolved from multisampling (high); at full size
+// and without multisampling it is drawn straight onto the window, since on a software renderer a pass
+// over the whole screen costs as much as a good part of the scene.
 #include <memory>
 #include <string>
 

@@ -111,17 +111,16 @@ class TransparentPass {
 class PostPass {
  public:
   bool init(const std::string& header, const Quality& quality, std::string& error);
-  // Makes the off-screen target current for a picture of `width` x `height` pixels (grown to fit).
+  // Makes the off-screen target current for a picture of `width` x `height` pixels.
   void begin(int width, int height, std::string& error);
   // Puts the picture on the window's framebuffer at (x, y, width, height).
   void finish(int x, int y, int width, int height) const;
 
  private:
   int samples_ = 0;
-  int width_ = 0, height_ = 0;  // of the targets
-  int usedW_ = 0, usedH_ = 0;   // of this frame's picture
+  int width_ = 0, height_ = 0;  // of the targets, this frame's picture
   gl::Program program_;
-  int scene_ = -1, texel_ = -1, scale_ = -1;
+  int scene_ = -1, texel_ = -1;
   gl::Texture color_;
   gl::Renderbuffer depth_, msColor_, msDepth_;
   gl::Framebuffer resolved_, multisampled_;

@@ -18,15 +18,17 @@ bool PostPass::init(const std::string& header, const Quality& quality, std::stri
   if (!program_) return false;
   scene_ = program_.uniform("uScene");
   texel_ = program_.uniform("uTexel");
-  scale_ = program_.uniform("uScale");
   empty_ = gl::makeVertexArray();
   return true;
 }
 
 void PostPass::begin(int width, int height, std::string& error) {
-  if (width > width_ || height > height_) {
-    width_ = std::max(width, width_);
-    height_ = std::max(height, height_);
+  // Exactly the picture's size, so that the pass onto the window reads the whole texture with
+  // coordinates straight from the vertices: the plainest shader, which a software renderer runs fastest.
+  // The size changes only in the resolution's steps, every few dozen frames at most.
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
     color_ = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, color_.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -59,8 +61,6 @@ void PostPass::begin(int width, int height, std::string& error) {
       error = "the off-screen picture's framebuffer is incomplete";
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
   }
-  usedW_ = width;
-  usedH_ = height;
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ ? multisampled_.get() : resolved_.get());
   glViewport(0, 0, width, height);
 }
@@ -69,7 +69,7 @@ void PostPass::finish(int x, int y, int width, int height) const {
   if (samples_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.get());
-    glBlitFramebuffer(0, 0, usedW_, usedH_, 0, 0, usedW_, usedH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(x, y, width, height);
@@ -82,9 +82,7 @@ void PostPass::finish(int x, int y, int width, int height) const {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_.get());
   glUniform1i(scene_, 0);
-  glUniform2f(texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
-  glUniform2f(scale_, static_cast<float>(usedW_) / static_cast<float>(width_),
-              static_cast<float>(usedH_) / static_cast<float>(height_));
+  if (texel_ >= 0) glUniform2f(texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glBindVertexArray(empty_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

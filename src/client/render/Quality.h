@@ -8,8 +8,11 @@ struct Quality {
   int shadowMapSize = 1024;  // 0: round blob shadows under cars and people instead
   bool shadowTaps = false;   // five filtered looks instead of one
   float shadowDistance = 70.0f;
+  int shadowEvery = 2;  // the shadow map is redrawn every this many frames
   int msaaSamples = 0;  // 0: FXAA where `fxaa` is set
-  bool fxaa = true;
+  // Off by default: on a software renderer FXAA's pass over the screen cost more than the whole
+  // lit scene (25 ms of processor time a frame at 1280 x 720).
+  bool fxaa = false;
   bool clouds = true;
   float detailScale = 1.0f;  // scales every level-of-detail distance
   bool dynamicResolution = true;
@@ -31,6 +34,7 @@ inline Quality Quality::of(int level) {
       q.shadowMapSize = 2048;
       q.shadowTaps = true;
       q.shadowDistance = 110.0f;
+      q.shadowEvery = 1;
       q.msaaSamples = 4;
       q.fxaa = false;
       q.detailScale = 1.5f;

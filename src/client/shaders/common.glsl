@@ -1,15 +1,17 @@
 // Shared by every program: the sky's colour in a direction and the move between linear light and the
-// screen's sRGB. Lighting is worked out in linear light; every program writes sRGB.
+// screen's sRGB. Lighting is worked out in linear light; every program writes sRGB. The move is taken
+// with a gamma of 2 (a square and a square root) rather than 2.2: on a software renderer a pow is a
+// logarithm and an exponential per channel and pixel, and the eye cannot tell them apart.
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;  // linear
 uniform vec3 uZenith;    // linear
 uniform vec3 uHorizon;   // linear
 uniform vec3 uGround;    // linear
 vec3 toLinear(vec3 c) {
-  return pow(c, vec3(2.2));
+  return c * c;
 }
 vec3 toScreen(vec3 c) {
-  return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+  return sqrt(max(c, vec3(0.0)));
 }
 // The sky's colour in direction d, without the sun's disc: a gradient from the horizon to the zenith,
 // a haze below the horizon, brighter towards the sun. Only products and a square root: this runs for

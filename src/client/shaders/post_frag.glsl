@@ -2,17 +2,16 @@
 // approximate anti-aliasing: blur across the edges the contrast finds) where there is no multisampling.
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;  // 1 / the scene texture's size
-uniform vec2 uScale;  // the part of the texture the picture fills
 out vec4 outColor;
 #if defined(FXAA)
+uniform vec2 uTexel;  // 1 / the scene texture's size
 float luma(vec3 c) {
   return dot(c, vec3(0.299, 0.587, 0.114));
 }
 #endif
 void main() {
-  vec2 uv = min(vUv * uScale, uScale - uTexel * 0.5);
 #if defined(FXAA)
+  vec2 uv = vUv;
   vec3 m = texture(uScene, uv).rgb;
   vec3 nw = texture(uScene, uv + vec2(-0.5, -0.5) * uTexel).rgb;
   vec3 ne = texture(uScene, uv + vec2(0.5, -0.5) * uTexel).rgb;
@@ -34,6 +33,6 @@ void main() {
   float lb = luma(b);
   outColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
 #else
-  outColor = vec4(texture(uScene, uv).rgb, 1.0);
+  outColor = vec4(texture(uScene, vUv).rgb, 1.0);
 #endif
 }
