@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "BuildingDresser.h"
 #include "SceneParts.h"
 
 namespace citybuilder {
@@ -326,6 +327,7 @@ Json CityGenerator::buildings() const {
     });
     for (const Rect& rc : rects) {
       // Set back behind the sidewalk where a side faces a road, a little from the neighbours elsewhere.
+      BuildingShape form;
       auto inset = [&](Heading side) {
         bool road = false, water = false;
         int len = (side == Heading::North || side == Heading::South) ? rc.cols : rc.rows;
@@ -341,6 +343,7 @@ Json CityGenerator::buildings() const {
           road = road || map_.drivable(c, r);
           water = water || (map_.inside(c, r) && map_.at(c, r).kind == Ground::Water);
         }
+        form.road[static_cast<int>(side)] = road;
         return road ? kSidewalk + 0.6f : water ? 2.0f : 0.6f;
       };
       glm::vec3 nw = map_.centre(rc.col, rc.row) + glm::vec3(-kHalf, 0, kHalf);
@@ -353,33 +356,25 @@ Json CityGenerator::buildings() const {
       float floor = 3.5f;
       int floors = storeys * 2 + static_cast<int>(h % 2);
       float height = static_cast<float>(floors) * floor + 1.0f;
-      Rgb facade = map_.facades()[h % map_.facades().size()];
+      const District* district = map_.districtAt(rc.col, rc.row);
+      const std::vector<Rgb>& palette =
+          district && !district->facades.empty() ? district->facades : map_.facades();
+      Rgb facade = palette[h % palette.size()];
       float shade = 0.92f + 0.16f * unit(mix(h, 1));
       facade = {std::min(1.0f, facade.r * shade), std::min(1.0f, facade.g * shade),
                 std::min(1.0f, facade.b * shade)};
-      Rgb roof = map_.roofs()[(h >> 8) % map_.roofs().size()];
+      form.width = w;
+      form.depth = d;
+      form.height = height;
+      form.storeys = storeys;
+      form.style = district ? district->style : Style::Stucco;
+      form.facade = facade;
+      form.roof = map_.roofs()[(h >> 8) % map_.roofs().size()];
+      form.look = h;
       glm::vec3 at{(x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f};
       Json b = object(numbered("Building", n++), at);
       b["components"] = Json::array({boxCollider({w, height, d}, {0, height * 0.5f, 0})});
-      addChild(b, tinted(shape("Walls", "box", {0, height * 0.5f, 0}, {w, height, d}, "CityFacade"), facade));
-      addChild(b,
-               tinted(shape("Cornice", "box", {0, height + 0.25f, 0}, {w + 0.5f, 0.5f, d + 0.5f}, "CityRoof"),
-                      roof));
-      // Ribbons of windows, one per floor (every other floor on the tallest towers).
-      int step = floors > 14 ? 2 : 1;
-      for (int f = 0; f < floors; f += step) {
-        float y = static_cast<float>(f) * floor + (f == 0 ? 1.7f : 2.1f);
-        float tall = f == 0 ? 2.4f : 1.5f;
-        addChild(b, shape("Windows" + std::to_string(f + 1), "box", {0, y, 0}, {w + 0.1f, tall, d + 0.1f},
-                          f == 0 ? "CityShopWindow" : "CityGlass"));
-      }
-      // Something on the roof of the taller ones.
-      if (storeys >= 4) {
-        float pw = std::min(w * 0.4f, 9.0f), pd = std::min(d * 0.35f, 7.0f);
-        glm::vec3 p{(unit(mix(h, 2)) - 0.5f) * (w - pw) * 0.6f, height + 0.5f + 1.5f,
-                    (unit(mix(h, 3)) - 0.5f) * (d - pd) * 0.6f};
-        addChild(b, tinted(shape("Plant", "box", p, {pw, 3.0f, pd}, "CityRoof"), roof));
-      }
+      b["children"] = BuildingDresser::parts(form);
       addChild(out, b);
     }
   }
