@@ -7,6 +7,7 @@
 
 #include "BuildingDresser.h"
 #include "SceneParts.h"
+#include "StreetDresser.h"
 
 namespace citybuilder {
 namespace {
@@ -146,6 +147,9 @@ Json CityGenerator::build() const {
   addChild(city, still(water()));
   addChild(city, still(bridges()));
   addChild(city, still(pits()));
+  const StreetDresser dresser(map_);
+  addChild(city, still(dresser.furniture()));
+  addChild(city, still(dresser.harbour()));
   addChild(city, lamps());
   addChild(city, checkpoints());
   addChild(city, cameraZones());
@@ -230,6 +234,12 @@ Json CityGenerator::sidewalks() const {
     float len = static_cast<float>(st.length) * DistrictMap::kTile;
     glm::vec3 size = alongRow ? glm::vec3(len, h, kSidewalk) : glm::vec3(kSidewalk, h, len);
     addChild(s, solidBox(numbered("Walk", n++), {mid.x, h * 0.5f, mid.z}, size, "CitySidewalk"));
+    // The kerb stones along the road edge, their bevelled face to the road: drawn over the slab's edge.
+    glm::vec3 edge = (first + last) * 0.5f + toVector(st.side) * kHalf;
+    Json kerb = object(numbered("Kerb", n++), edge, yawOf(leftOf(opposite(st.side))));
+    kerb["scale"] = vec({1, 1, len});
+    kerb["components"] = Json::array({{{"type", "MeshRenderer"}, {"model", "Kerb"}, {"node", "Kerb"}}});
+    addChild(s, kerb);
   }
   // Inner corners: a square whose two neighbours towards a corner are not roads, but whose diagonal
   // neighbour there is, gets the corner square so the sidewalk runs round without a gap.
@@ -389,21 +399,24 @@ Json CityGenerator::greenery() const {
   auto tree = [&](glm::vec3 p, uint32_t h) {
     float size = 3.0f + 2.0f * unit(mix(h, 5));
     float trunk = 2.0f + size * 0.3f;
-    Json t = object(numbered("Tree", n++), p);
+    Json t = object(numbered("Tree", n++), p, 360.0f * unit(mix(h, 9)));
     t["components"] = Json::array({boxCollider({0.5f, trunk, 0.5f}, {0, trunk * 0.5f, 0})});
-    addChild(t, shape("Trunk", "cylinder", {0, trunk * 0.5f, 0}, {0.4f, trunk * 0.5f, 0.4f}, "CityBark"));
     Rgb leaves{0.2f + 0.1f * unit(mix(h, 6)), 0.42f + 0.14f * unit(mix(h, 7)),
                0.18f + 0.06f * unit(mix(h, 8))};
-    if (h % 4 == 0) {
-      // A conifer: a tall narrow crown.
-      addChild(t, tinted(shape("Crown", "capsule", {0, trunk + size * 0.7f, 0},
-                               {size * 0.7f, size * 0.8f, size * 0.7f}, "CityLeaves"),
-                         Rgb{leaves.r * 0.8f, leaves.g * 0.85f, leaves.b}));
-    } else {
-      addChild(t, tinted(shape("Crown", "sphere", {0, trunk + size * 0.35f, 0}, {size, size * 0.9f, size},
-                               "CityLeaves"),
-                         leaves));
-    }
+    // Broadleaves mostly, a pine in four, a poplar in six; each a little bigger or smaller.
+    static const char* kKinds[] = {"TreeRound",  "TreeRound", "TreePine",
+                                   "TreePoplar", "TreeRound", "TreePoplar"};
+    const char* kind = h % 4 == 0 ? "TreePine" : kKinds[(h >> 3) % 6];
+    if (std::string(kind) == "TreePine") leaves = {leaves.r * 0.7f, leaves.g * 0.8f, leaves.b * 0.95f};
+    Json crown = object("Crown");
+    crown["scale"] = vec(glm::vec3(0.75f + 0.12f * size));
+    crown["components"] = Json::array({{{"type", "MeshRenderer"},
+                                        {"model", kind},
+                                        {"node", "Tree"},
+                                        {"color", colour(leaves)},
+                                        {"lodDistance", 70},
+                                        {"lodNode", "Far"}}});
+    addChild(t, crown);
     addChild(out, t);
   };
   int m = kMargin;
@@ -455,8 +468,7 @@ Json CityGenerator::greenery() const {
       Heading side = kHeadings[k];
       glm::vec3 p = mid + toVector(side) * 8.0f;
       Json bench = object(numbered("Bench", i * 4 + static_cast<size_t>(k)), p, yawOf(opposite(side)));
-      addChild(bench, shape("Seat", "box", {0, 0.45f, 0}, {2.2f, 0.1f, 0.6f}, "CityWood"));
-      addChild(bench, shape("Back", "box", {0, 0.8f, -0.28f}, {2.2f, 0.5f, 0.08f}, "CityWood"));
+      bench["components"] = Json::array({{{"type", "MeshRenderer"}, {"model", "Bench"}, {"node", "Bench"}}});
       addChild(out, bench);
     }
   }
