@@ -171,7 +171,12 @@ Json Prototypes::pedestrian(const std::string& name, const std::string& path, bo
        {{"type", "Animator"}, {"controller", "Pedestrian"}},
        {{"type", "AudioSource"}, {"volume", 0.9f}},
        mover,
-       {{"type", "CivlianController"}, {"deathSound", "DeathSound"}, {"padestrain", walking}}});
+       {{"type", "CivlianController"}, {"deathSound", "DeathSound"}, {"padestrain", walking}},
+       {{"type", "Gait"},
+        {"legL", "./Figure/LegL"},
+        {"legR", "./Figure/LegR"},
+        {"armL", "./Figure/ArmL"},
+        {"armR", "./Figure/ArmR"}}});
   // Heights from 1.55 to 1.95 m: the figure is scaled, the colliders stay.
   Json figure = object("Figure");
   figure["scale"] = vec(glm::vec3(0.89f + 0.22f * unit(mix(look, 5))));
