@@ -171,7 +171,12 @@ Json Prototypes::pedestrian(const std::string& name, const std::string& path, bo
        {{"type", "Animator"}, {"controller", "Pedestrian"}},
        {{"type", "AudioSource"}, {"volume", 0.9f}},
        mover,
-       {{"type", "CivlianController"}, {"deathSound", "DeathSound"}, {"padestrain", walking}}});
+       {{"type", "CivlianController"}, {"deathSound", "DeathSound"}, {"padestrain", walking}},
+       {{"type", "Gait"},
+        {"legL", "./Figure/LegL"},
+        {"legR", "./Figure/LegR"},
+        {"armL", "./Figure/ArmL"},
+        {"armR", "./Figure/ArmR"}}});
   // Heights from 1.55 to 1.95 m: the figure is scaled, the colliders stay.
   Json figure = object("Figure");
   figure["scale"] = vec(glm::vec3(0.89f + 0.22f * unit(mix(look, 5))));
@@ -191,12 +196,7 @@ Json Prototypes::parkedCar(const std::string& name, glm::vec3 at, float yaw, con
 
 Json Prototypes::shelter(const std::string& name, glm::vec3 at, float yaw) {
   Json s = object(name, at, yaw);
-  addChild(s, shape("Roof", "box", {0.1f, 2.5f, 0}, {1.5f, 0.1f, 3.6f}, "CityShelter"));
-  addChild(s, shape("Back", "box", {0.75f, 1.3f, 0}, {0.06f, 2.3f, 3.4f}, "CityShelterGlass"));
-  addChild(s, shape("PostA", "box", {0.75f, 1.25f, 1.75f}, {0.1f, 2.5f, 0.1f}, "CityShelter"));
-  addChild(s, shape("PostB", "box", {0.75f, 1.25f, -1.75f}, {0.1f, 2.5f, 0.1f}, "CityShelter"));
-  addChild(s, shape("Bench", "box", {0.45f, 0.45f, 0}, {0.45f, 0.08f, 2.6f}, "CityWood"));
-  addChild(s, shape("Sign", "box", {-0.3f, 2.3f, 1.9f}, {0.05f, 0.5f, 0.5f}, "CityStopSign"));
+  addChild(s, modelPart("Model", {0, 0, 0}, "BusShelter", "Shelter"));
   return s;
 }
 

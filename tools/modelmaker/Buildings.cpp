@@ -11,7 +11,7 @@ namespace modelmaker {
 namespace {
 
 const Material kFrame{"Frame", {0.16f, 0.17f, 0.18f}, 0.5f};
-const Material kShopGlass{"ShopWindow", {1, 1, 1}, 0.1f, {0.55f, 0.5f, 0.4f}};
+const Material kShopGlass{"ShopWindow", {0.34f, 0.32f, 0.28f}, 0.12f};
 const Material kDoorGlass{"DoorGlass", {0.12f, 0.15f, 0.18f}, 0.1f};
 const Material kStone{"Stone", {0.62f, 0.6f, 0.56f}, 0.9f};
 const Material kMetal{"Metal", {0.55f, 0.57f, 0.58f}, 0.5f};
@@ -29,11 +29,11 @@ Model shopFront(const std::string& name, bool awning) {
   s.box(stone, {0, 0.25f, 0.08f}, {3.8f, 0.5f, 0.16f}, 0.02f);
   s.box(glass, {-0.45f, 1.5f, 0.05f}, {2.7f, 2.0f, 0.04f}, 0.0f);
   s.box(door, {1.35f, 1.15f, 0.05f}, {0.9f, 2.3f, 0.04f}, 0.0f);
-  for (float x : {-1.9f, 0.9f, 1.9f}) s.box(frame, {x, 1.4f, 0.09f}, {0.1f, 2.8f, 0.1f}, 0.02f);
-  s.box(frame, {0, 2.55f, 0.09f}, {3.9f, 0.1f, 0.1f}, 0.02f);
+  for (float x : {-1.9f, 0.9f, 1.9f}) s.box(frame, {x, 1.4f, 0.09f}, {0.1f, 2.8f, 0.1f}, 0.0f);
+  s.box(frame, {0, 2.55f, 0.09f}, {3.9f, 0.1f, 0.1f}, 0.0f);
   // The fascia with the shop's sign.
   s.box(second, {0, 2.95f, 0.1f}, {3.9f, 0.7f, 0.14f}, 0.03f);
-  s.box(light, {-0.2f, 2.95f, 0.18f}, {2.4f, 0.36f, 0.03f}, 0.01f);
+  s.box(light, {-0.2f, 2.95f, 0.18f}, {2.4f, 0.36f, 0.03f}, 0.0f);
   if (awning) {
     // A striped canvas sloping out over the sidewalk, with its valance.
     s.place(glm::vec3(0, 2.58f, 0.1f), 0, -22.0f);
@@ -56,10 +56,10 @@ Model entrance() {
   s.box(stone, {0, 0.06f, 0.5f}, {2.8f, 0.12f, 1.0f}, 0.02f);
   s.box(door, {0, 1.25f, 0.04f}, {1.8f, 2.4f, 0.04f}, 0.0f);
   s.box(frame, {0, 1.25f, 0.07f}, {0.06f, 2.4f, 0.04f}, 0.0f);
-  for (float x : {-0.95f, 0.95f}) s.box(frame, {x, 1.3f, 0.08f}, {0.12f, 2.6f, 0.12f}, 0.02f);
-  s.box(frame, {0, 2.55f, 0.08f}, {2.0f, 0.12f, 0.12f}, 0.02f);
+  for (float x : {-0.95f, 0.95f}) s.box(frame, {x, 1.3f, 0.08f}, {0.12f, 2.6f, 0.12f}, 0.0f);
+  s.box(frame, {0, 2.55f, 0.08f}, {2.0f, 0.12f, 0.12f}, 0.0f);
   s.box(stone, {0, 2.85f, 0.7f}, {2.9f, 0.14f, 1.4f}, 0.03f);
-  for (float x : {-1.1f, 1.1f}) s.box(lamp, {x, 2.3f, 0.12f}, {0.14f, 0.22f, 0.1f}, 0.02f);
+  for (float x : {-1.1f, 1.1f}) s.box(lamp, {x, 2.3f, 0.12f}, {0.14f, 0.22f, 0.1f}, 0.0f);
   m.bakeOcclusion(true, 0.5f);
   return m;
 }
@@ -72,7 +72,7 @@ Model rollDoor() {
   const int frame = m.material({"DoorFrame", {0.3f, 0.32f, 0.34f}, 0.5f});
   const int slat = m.material({"Shutter", {0.62f, 0.64f, 0.64f}, 0.45f});
   for (int k = 0; k < 10; ++k)
-    s.box(slat, {0, 0.22f + 0.44f * static_cast<float>(k), 0.04f}, {3.8f, 0.4f, 0.05f}, 0.015f);
+    s.box(slat, {0, 0.22f + 0.44f * static_cast<float>(k), 0.04f}, {3.8f, 0.4f, 0.05f}, 0.0f);
   for (float x : {-2.0f, 2.0f}) s.box(frame, {x, 2.3f, 0.08f}, {0.2f, 4.6f, 0.16f}, 0.03f);
   s.box(frame, {0, 4.6f, 0.1f}, {4.2f, 0.3f, 0.2f}, 0.03f);
   m.bakeOcclusion(true, 0.4f);
