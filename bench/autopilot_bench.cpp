@@ -4,7 +4,9 @@
 //
 //   build-NAME/bench/bench_autopilot [--taxi K] [--seed S] [--levels N]
 //
-// Aim: a ten-level career in well under a minute of wall time.
+// Aims, on the 15-core development machine: the ten-level career in at most 20 s of wall time (150
+// simulated seconds or more per wall second); a frame at most 0.12 ms at the median and 0.3 ms at the
+// 99th percentile.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Autopilot.h"
+#include "app/AutopilotRun.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "engine/core/World.h"
@@ -55,7 +57,7 @@ Figures play(int level, int taxi, uint64_t seed, bool career) {
     f.reason = "the level scene did not load";
     return f;
   }
-  app::Autopilot autopilot(app::autopilotSettings(options));
+  autopilot::Autopilot autopilot(app::autopilotSettings(options));
   const long limit = 60L * 60 * 60 * (career ? 10 : 1);
   const Clock::time_point begin = Clock::now();
   for (long i = 0; i < limit; ++i) {

@@ -1,9 +1,14 @@
 // The level scene as the city builder writes it: how long it takes to load (the file parsed, its objects
 // built and checked, the scene brought to life with its navigation mesh), and the cost of a headless
-// frame with every activity zone's city life moving at once, not only the taxi's.
+// frame, as the game has it (the taxi waiting in its zone) and with every activity zone's city life
+// moving at once. "allocs" counts the heap allocations of a frame: the aim is none once the scene has
+// settled.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,7 +23,48 @@
 #include "state/Constants.h"
 #include "support/TestWorld.h"
 
+// Every allocation of the program passes here (glibc's malloc family, which operator new and Bullet
+// use too), so that a frame can be charged with its own.
+std::atomic<long> g_allocations{0};
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+void* malloc(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  *out = __libc_memalign(alignment, size);
+  return *out ? 0 : 12;  // ENOMEM
+}
+}
+
 namespace {
+
+// Runs the frames of the benchmark loop and reports their allocations per frame.
+void countedFrames(benchmark::State& state, test::TestWorld& w) {
+  const long before = g_allocations.load();
+  for (auto _ : state) w.frames(1);
+  state.counters["allocs"] = static_cast<double>(g_allocations.load() - before) /
+                             static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
 
 std::string levelText() {
   std::ifstream in(std::string(CURBSIDE_CONTENT_DIR) + "/scenes/GamePlay.json", std::ios::binary);
@@ -89,6 +135,19 @@ void BM_LevelSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The first level as it starts: the taxi standing in its zone, that zone's life moving.
+void BM_LevelFrameTaxiWaiting(benchmark::State& state) {
+  test::TestWorld w;
+  game::Constants::level = 0;
+  if (!w.loadScene("GamePlay")) {
+    state.SkipWithError("GamePlay did not load");
+    return;
+  }
+  w.seconds(10);
+  countedFrames(state, w);
+}
+BENCHMARK(BM_LevelFrameTaxiWaiting)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
 // Every zone's cars and people moving, and the free-driving cars, with the taxi standing at its start.
 void BM_LevelFrameAllCityLife(benchmark::State& state) {
   test::TestWorld w;
@@ -102,7 +161,7 @@ void BM_LevelFrameAllCityLife(benchmark::State& state) {
   w.frames(60);
   int moving = 0;
   for (eng::PathMover* m : w->findAll<eng::PathMover>()) moving += m->isMoving() && !m->isPaused();
-  for (auto _ : state) w.frames(1);
+  countedFrames(state, w);
   state.counters["movers"] = moving;
 }
 BENCHMARK(BM_LevelFrameAllCityLife)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

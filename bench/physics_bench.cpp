@@ -1,6 +1,9 @@
 // Physics cost per step: kinematic movers (traffic) each carrying a watch volume, one car driving through a
 // city of static boxes, twenty cars, and a frame of a few hundred movers plus the player's car.
 //
+// Aims: 1,000 movers with watch volumes at most 0.15 ms a step; twenty cars in the city of 2,000 boxes
+// at half the cost they had before trigger pairs skipped the narrow phase.
+//
 //   build-NAME/bench/bench_physics --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "app/Autopilot.h"
+#include "app/AutopilotRun.h"
 #include "app/Script.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -18,6 +18,7 @@
 #include "game/GameRegistry.h"
 #include "level/PlayerController.h"
 #include "state/Constants.h"
+#include "state/GameSettings.h"
 
 namespace app {
 
@@ -46,6 +47,7 @@ std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
   config.editorMode = options.editorMode;
   config.headless = headless;
   auto world = std::make_unique<eng::World>(config);
+  game::GameSettings::ensure(world->prefs());
   if (options.level) game::Constants::level = *options.level;
   if (options.taxi) game::Constants::selectedTaxi = *options.taxi;
   auto& scenes = world->scenes();
@@ -101,7 +103,7 @@ int HeadlessRunner::run() {
   if (!world) return 2;
   AdRequestsAtExit adRequests{*world};
   if (script) script->begin();
-  std::optional<Autopilot> autopilot;
+  std::optional<autopilot::Autopilot> autopilot;
   if (options_.autopilot) autopilot.emplace(autopilotSettings(options_), &std::cout);
   // Without a limit a scripted run lasts until its last line, an autopilot run until its level (or
   // career) ends; an unscripted one 30 s.

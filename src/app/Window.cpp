@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/Autopilot.h"
+#include "app/AutopilotRun.h"
 #include "app/HeadlessRunner.h"
 #include "app/Script.h"
 #include "client/GameWindow.h"
@@ -45,9 +45,9 @@ int runWindow(const Options& options) {
 
   // In the window the autopilot is a demo to watch: it plays on from level to level, and once it is done
   // (or gives up) the player has the controls.
-  std::optional<Autopilot> autopilot;
+  std::optional<autopilot::Autopilot> autopilot;
   if (options.autopilot) {
-    Autopilot::Settings demo = autopilotSettings(options);
+    autopilot::Autopilot::Settings demo = autopilotSettings(options);
     demo.career = true;
     autopilot.emplace(demo, &std::cout);
   }

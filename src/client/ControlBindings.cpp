@@ -20,13 +20,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kActionNames[kControlActionCount] = {
-    "throttle", "reverse", "left", "right", "handBrake", "back", "pause", "map", "fullscreen"};
-
-// Gamepad buttons have no fullscreen or driving-axis actions: the sticks and triggers drive.
-bool padAction(ControlAction a) {
-  return a == ControlAction::HandBrake || a == ControlAction::Back || a == ControlAction::Pause ||
-         a == ControlAction::Map;
-}
+    "throttle", "reverse", "left", "right", "handBrake", "back", "pause", "map", "fullscreen", "horn"};
 
 std::optional<ControlAction> actionFromName(std::string_view name) {
   for (int i = 0; i < kControlActionCount; ++i)
@@ -68,11 +62,13 @@ ControlBindings ControlBindings::defaults() {
   set(ControlAction::Pause, {SDL_SCANCODE_P});
   set(ControlAction::Map, {SDL_SCANCODE_M});
   set(ControlAction::Fullscreen, {SDL_SCANCODE_F11});
+  set(ControlAction::Horn, {SDL_SCANCODE_H});
   b.padButtons.fill(-1);
   b.padButtons[static_cast<int>(ControlAction::HandBrake)] = SDL_CONTROLLER_BUTTON_A;
   b.padButtons[static_cast<int>(ControlAction::Back)] = SDL_CONTROLLER_BUTTON_B;
   b.padButtons[static_cast<int>(ControlAction::Pause)] = SDL_CONTROLLER_BUTTON_START;
   b.padButtons[static_cast<int>(ControlAction::Map)] = SDL_CONTROLLER_BUTTON_Y;
+  b.padButtons[static_cast<int>(ControlAction::Horn)] = SDL_CONTROLLER_BUTTON_X;
   return b;
 }
 
@@ -138,7 +134,7 @@ std::optional<ControlBindings> ControlBindings::parse(std::string_view text, std
       }
       for (auto& [name, button] : value.items()) {
         auto action = actionFromName(name);
-        if (!action || !padAction(*action)) {
+        if (!action || !ControlBindings::padAction(*action)) {
           error = str("\"gamepad\": \"", name, "\" is not a gamepad action (handBrake, back, pause, map)");
           return std::nullopt;
         }
@@ -198,6 +194,35 @@ std::string ControlBindings::toJson() const {
   out << "  \"centeringSeconds\": " << json(centeringSeconds).dump() << ",\n";
   out << "  \"stickDeadZone\": " << json(stickDeadZone).dump() << "\n}\n";
   return out.str();
+}
+
+// Gamepad buttons have no fullscreen or driving-axis actions: the sticks and triggers drive.
+bool ControlBindings::padAction(ControlAction a) {
+  return a == ControlAction::HandBrake || a == ControlAction::Back || a == ControlAction::Pause ||
+         a == ControlAction::Map || a == ControlAction::Horn;
+}
+
+bool ControlBindings::saveTo(const std::filesystem::path& dataDir, std::string& error) const {
+  const std::filesystem::path file = dataDir / "controls.json";
+  const std::filesystem::path temp = dataDir / "controls.json.tmp";
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << toJson();
+    out.flush();
+    if (!out.good()) {
+      error = str(file.string(), ": cannot be written (", temp.string(), " failed)");
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    error = str(file.string(), ": cannot be replaced: ", ec.message());
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 ControlBindings ControlBindings::loadFrom(const std::filesystem::path& dataDir) {

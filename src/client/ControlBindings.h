@@ -20,8 +20,8 @@
 
 namespace client {
 
-enum class ControlAction { Throttle, Reverse, Left, Right, HandBrake, Back, Pause, Map, Fullscreen };
-inline constexpr int kControlActionCount = 9;
+enum class ControlAction { Throttle, Reverse, Left, Right, HandBrake, Back, Pause, Map, Fullscreen, Horn };
+inline constexpr int kControlActionCount = 10;
 
 struct ControlBindings {
   // Key scancodes per action (SDL_Scancode values).
@@ -44,6 +44,12 @@ struct ControlBindings {
   // Reads DIR/controls.json, writing the defaults there when it does not exist. A file that cannot be
   // read or is broken gives one log line and the defaults.
   static ControlBindings loadFrom(const std::filesystem::path& dataDir);
+
+  // Writes DIR/controls.json through a temporary file renamed over it, so a crash never leaves half a
+  // file. On failure returns false with `error` naming the file and the reason.
+  bool saveTo(const std::filesystem::path& dataDir, std::string& error) const;
+  // Whether a gamepad button can be bound to the action (the sticks and triggers drive).
+  static bool padAction(ControlAction action);
 
   bool keyBound(ControlAction action, int scancode) const;
   // The names of an action's keys and of its gamepad button ("" when none), as the file gives them.

@@ -26,6 +26,7 @@
 #include "client/PointerRouter.h"
 #include "client/SceneRenderer.h"
 #include "client/Screenshot.h"
+#include "client/SettingsScreen.h"
 #include "client/SoundMixer.h"
 #include "client/TextureCache.h"
 #include "client/WidgetPainter.h"
@@ -38,6 +39,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
 #include "state/Constants.h"
 
@@ -239,6 +241,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   m.mixer = std::make_unique<SoundMixer>();
   if (m.audioSubsystem) m.mixer->open(contentDir);
   PlayerControls controls(ControlBindings::loadFrom(world.prefs().dir()));
+  SettingsScreen settingsScreen(controls, world.prefs().dir());
   TextureCache textures(contentDir);
   WidgetPainter painter(m.fonts, textures);
   AdOverlay overlay(m.fonts);
@@ -270,6 +273,14 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
                      y * static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
   };
 
+  auto eventPointer = [&](const SDL_Event& ev) {
+    if (ev.type == SDL_MOUSEMOTION)
+      return toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+    if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP)
+      return toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+    return glm::vec2(-1.0f);
+  };
+
   bool running = true;
   while (running) {
     int width = 1, height = 1;
@@ -281,6 +292,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (settingsScreen.handle(e, world, eventPointer(e))) continue;
       switch (e.type) {
         case SDL_QUIT:
           running = false;
@@ -342,6 +354,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     last = now;
     realDt = std::clamp(realDt, 0.0, kMaxFrameSeconds);
 
+    settingsScreen.apply(world);
     controls.update(world, static_cast<float>(realDt), pointers.driving(ui));
     if (beforeFrame)
       if (auto end = beforeFrame(world)) {
@@ -367,6 +380,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       carSeen = true;
     }
     m.mixer->update(world, static_cast<float>(realDt), car.get());
+    if (controls.takeHorn() && car) m.mixer->horn();
 
     if (world.app().vibrations() != vibrations) {
       vibrations = world.app().vibrations();
@@ -405,8 +419,20 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       mouseMoved = false;
     }
     painter.draw(list, ui, hovered.get(), pointers);
+    // The keys' focus, always drawn while a screen offers one.
+    if (auto* focus = world.findSystem<eng::UiFocus>();
+        focus && focus->focused() && !SettingsScreen::shown(world))
+      for (const auto& item : ui.layout())
+        if (item.button == focus->focused()) {
+          const float pad = 4.0f * item.scale;
+          list.AddRect(ImVec2(item.rect.x - pad, item.rect.y - pad),
+                       ImVec2(item.rect.x + item.rect.w + pad, item.rect.y + item.rect.h + pad),
+                       IM_COL32(255, 204, 0, 255), 6.0f * item.scale, 0, 4.0f * item.scale);
+          break;
+        }
     painter.drawLabels(list, ui);
     overlay.drawBanners(list, world, fw, fh);
+    settingsScreen.draw(world, m.fonts, fw, fh);
     overlay.drawCover(*ImGui::GetForegroundDrawList(), world, fw, fh, mouse);
     ImGui::Render();
     glViewport(0, 0, width, height);

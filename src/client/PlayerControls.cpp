@@ -69,6 +69,18 @@ float stick(SDL_GameController* pad, float deadZone) {
 PlayerControls::PlayerControls(ControlBindings bindings)
     : bindings_(std::move(bindings)), ramp_(bindings_.steeringSeconds, bindings_.centeringSeconds) {}
 
+void PlayerControls::setBindings(ControlBindings bindings) {
+  bindings_ = std::move(bindings);
+  ramp_ =
+      SteeringRamp(bindings_.steeringSeconds / steeringSpeed_, bindings_.centeringSeconds / steeringSpeed_);
+}
+
+void PlayerControls::setSteeringSpeed(float speed) {
+  if (!(speed > 0.0f) || speed == steeringSpeed_) return;
+  steeringSpeed_ = speed;
+  setBindings(std::move(bindings_));
+}
+
 PlayerControls::~PlayerControls() {
   for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
 }
@@ -88,6 +100,9 @@ void PlayerControls::action(ControlAction a, eng::World& world) {
     case ControlAction::Fullscreen:
       fullscreenToggle_ = true;
       break;
+    case ControlAction::Horn:
+      horn_ = true;
+      break;
     default:
       break;  // driving is read from the held state in update()
   }
@@ -99,8 +114,8 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
       if (e.key.repeat) return;
       const SDL_Scancode s = e.key.keysym.scancode;
       if (auto k = keyOf(s)) world.input().press(*k);
-      for (ControlAction a :
-           {ControlAction::Back, ControlAction::Pause, ControlAction::Map, ControlAction::Fullscreen})
+      for (ControlAction a : {ControlAction::Back, ControlAction::Pause, ControlAction::Map,
+                              ControlAction::Fullscreen, ControlAction::Horn})
         if (bindings_.keyBound(a, s)) action(a, world);
       break;
     }
@@ -172,6 +187,12 @@ void PlayerControls::update(eng::World&, float dt, const PointerRouter::Driving&
   in.steering = std::clamp(steering, -1.0f, 1.0f);
   in.handBrake = handBrake;
   wrote_ = any;
+}
+
+bool PlayerControls::takeHorn() {
+  bool h = horn_;
+  horn_ = false;
+  return h;
 }
 
 bool PlayerControls::takeFullscreenToggle() {

@@ -35,6 +35,10 @@ class PlayerControls {
   PlayerControls& operator=(const PlayerControls&) = delete;
 
   const ControlBindings& bindings() const { return bindings_; }
+  // New bindings (the settings screen), and how many times faster than the bindings' own times the
+  // steering keys turn the wheel (the player's steering sensitivity). Both apply from the next frame.
+  void setBindings(ControlBindings bindings);
+  void setSteeringSpeed(float speed);
 
   // One SDL event (keys, gamepad buttons, gamepads plugged in or out).
   void handle(const SDL_Event& event, eng::World& world);
@@ -42,6 +46,8 @@ class PlayerControls {
   void update(eng::World& world, float dt, const PointerRouter::Driving& pointer);
   // The fullscreen key went down since the last call.
   bool takeFullscreenToggle();
+  // Whether the horn was pressed since the last call.
+  bool takeHorn();
   // Everything let go (the window lost the keyboard).
   void releaseAll(eng::World& world);
 
@@ -51,8 +57,10 @@ class PlayerControls {
   ControlBindings bindings_;
   SteeringRamp ramp_;
   std::vector<_SDL_GameController*> pads_;
+  float steeringSpeed_ = 1.0f;
   bool wrote_ = false;  // the last frame's write was not all zero
   bool fullscreenToggle_ = false;
+  bool horn_ = false;
 };
 
 }  // namespace client

@@ -4,16 +4,25 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 
+#include "client/LoopMixer.h"
+#include "client/MusicPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
+#include "engine/media/MusicSystem.h"
+#include "engine/physics/DrivingInput.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "level/PickandDropController.h"
+#include "state/Constants.h"
 
 namespace client {
 
@@ -24,17 +33,24 @@ struct SoundMixer::Chunk {
   }
 };
 
-// The engine hum: a silent looping carrier on a reserved channel whose effect fills the stream with the
-// engine sample read at a variable rate, which is how the pitch follows the speed. The rate is handed
-// to the audio thread through an atomic; the sample itself never changes once loaded.
+// The engine: a silent looping carrier on a reserved channel whose effect fills the stream with the
+// engine's loops, each read at its own rate and weighted by its own gain, which is how pitch and timbre
+// follow the revs. Rates and gains are handed to the audio thread through atomics; the gains glide across
+// each buffer so that a change never clicks. The samples never change once loaded.
 struct SoundMixer::Hum {
   static constexpr int kChannel = 0;
-  Mix_Chunk* sample = nullptr;  // Engine.wav in the device's format
+  struct Layer {
+    Mix_Chunk* sample = nullptr;  // in the device's format
+    std::atomic<float> rate{1.0f}, gain{0.0f};
+    double phase = 0.0;      // audio thread only
+    float heardGain = 0.0f;  // audio thread only: the gain the last buffer ended with
+  };
+  std::array<Layer, 6> layers;
+  LoopMixer mixer;  // audio thread only
+  int count = 0;    // 6 with the engine's loops; 1 with Engine.wav alone
   std::vector<Uint8> silence;
   Mix_Chunk* carrier = nullptr;
   int deviceChannels = 2;
-  std::atomic<float> rate{1.0f};
-  double phase = 0.0;  // audio thread only
   bool playing = false;
   float level = 0.0f;  // the volume set last, main thread
 
@@ -43,20 +59,21 @@ struct SoundMixer::Hum {
   }
   void fill(Sint16* out, int len) {
     const int ch = deviceChannels;
-    const Sint16* src = reinterpret_cast<const Sint16*>(sample->abuf);
-    const long frames = static_cast<long>(sample->alen / (sizeof(Sint16) * static_cast<unsigned>(ch)));
     const int outFrames = len / static_cast<int>(sizeof(Sint16) * static_cast<unsigned>(ch));
-    if (frames < 2) return;
-    const double step = rate.load(std::memory_order_relaxed);
-    for (int i = 0; i < outFrames; ++i) {
-      const long a = static_cast<long>(phase);
-      const long b = (a + 1) % frames;
-      const float t = static_cast<float>(phase - static_cast<double>(a));
-      for (int c = 0; c < ch; ++c)
-        out[i * ch + c] = static_cast<Sint16>(src[a * ch + c] * (1.0f - t) + src[b * ch + c] * t);
-      phase += step;
-      while (phase >= static_cast<double>(frames)) phase -= static_cast<double>(frames);
+    std::array<MixLoop, 6> loops;
+    for (int l = 0; l < count; ++l) {
+      Layer& layer = layers[static_cast<size_t>(l)];
+      MixLoop& m = loops[static_cast<size_t>(l)];
+      m.samples = reinterpret_cast<const int16_t*>(layer.sample->abuf);
+      m.frames = static_cast<long>(layer.sample->alen / (sizeof(Sint16) * static_cast<unsigned>(ch)));
+      m.rate = layer.rate.load(std::memory_order_relaxed);
+      m.fromGain = layer.heardGain;
+      m.toGain = layer.heardGain = layer.gain.load(std::memory_order_relaxed);
+      m.phase = layer.phase;
     }
+    mixer.mix(loops.data(), count, ch, out, outFrames);
+    for (int l = 0; l < count; ++l)
+      layers[static_cast<size_t>(l)].phase = loops[static_cast<size_t>(l)].phase;
   }
   ~Hum() {
     if (carrier) {
@@ -64,7 +81,8 @@ struct SoundMixer::Hum {
       Mix_UnregisterAllEffects(kChannel);
       Mix_FreeChunk(carrier);
     }
-    if (sample) Mix_FreeChunk(sample);
+    for (auto& l : layers)
+      if (l.sample) Mix_FreeChunk(l.sample);
   }
 };
 
@@ -72,6 +90,7 @@ SoundMixer::SoundMixer() = default;
 
 SoundMixer::~SoundMixer() {
   if (!open_) return;
+  music_.reset();
   hum_.reset();
   Mix_HaltChannel(-1);
   chunks_.clear();
@@ -86,31 +105,55 @@ bool SoundMixer::open(const std::filesystem::path& contentDir) {
   }
   open_ = true;
   channels_ = Mix_AllocateChannels(32);
-  Mix_ReserveChannels(1);  // the engine hum's
+  Mix_ReserveChannels(2);  // the engine's and the tyres'
   channelVoice_.assign(static_cast<size_t>(channels_), 0);
+  music_ = std::make_unique<MusicPlayer>();
 
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
-  const std::filesystem::path engine = contentDir / "audio" / "Engine.wav";
+  contentDir_ = contentDir;
   auto hum = std::make_unique<Hum>();
-  hum->sample = Mix_LoadWAV(engine.string().c_str());
-  if (!hum->sample) {
-    eng::Log::warning(eng::str(engine.string(), ": cannot play (", Mix_GetError(), "); no engine hum"));
-    return true;
+  static const char* kLayers[] = {"EngineLowOn",  "EngineLowOff", "EngineMidOn",
+                                  "EngineMidOff", "EngineHighOn", "EngineHighOff"};
+  for (const char* name : kLayers) {
+    const std::filesystem::path file = contentDir / "audio" / (std::string(name) + ".wav");
+    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    if (!c) {
+      eng::Log::warning(
+          eng::str(file.string(), ": cannot play (", Mix_GetError(), "); the engine keeps one sound"));
+      hum->count = 0;
+      break;
+    }
+    hum->layers[static_cast<size_t>(hum->count++)].sample = c;
+  }
+  if (hum->count == 0) {
+    for (auto& l : hum->layers)
+      if (l.sample) Mix_FreeChunk(l.sample), l.sample = nullptr;
+    const std::filesystem::path engine = contentDir / "audio" / "Engine.wav";
+    hum->layers[0].sample = Mix_LoadWAV(engine.string().c_str());
+    if (!hum->layers[0].sample) {
+      eng::Log::warning(eng::str(engine.string(), ": cannot play (", Mix_GetError(), "); no engine sound"));
+      return true;
+    }
+    hum->count = 1;
   }
   if (format != AUDIO_S16SYS || channels < 1) {
-    eng::Log::warning("the audio device is not 16-bit: the engine hum keeps one pitch");
-    hum->carrier = nullptr;
-  } else {
-    hum->deviceChannels = channels;
-    hum->silence.assign(4096u * static_cast<unsigned>(channels) * sizeof(Sint16), 0);
-    hum->carrier = Mix_QuickLoad_RAW(hum->silence.data(), static_cast<Uint32>(hum->silence.size()));
-    if (hum->carrier) Mix_RegisterEffect(Hum::kChannel, &Hum::effect, nullptr, hum.get());
+    eng::Log::warning("the audio device is not 16-bit: no engine sound");
+    return true;
   }
+  hum->deviceChannels = channels;
+  hum->silence.assign(4096u * static_cast<unsigned>(channels) * sizeof(Sint16), 0);
+  hum->carrier = Mix_QuickLoad_RAW(hum->silence.data(), static_cast<Uint32>(hum->silence.size()));
+  if (!hum->carrier) return true;
+  Mix_RegisterEffect(Hum::kChannel, &Hum::effect, nullptr, hum.get());
   Mix_Volume(Hum::kChannel, 0);
-  Mix_PlayChannel(Hum::kChannel, hum->carrier ? hum->carrier : hum->sample, -1);
+  Mix_PlayChannel(Hum::kChannel, hum->carrier, -1);
   hum->playing = true;
+  if (Chunk* squeal = chunk(contentDir / "audio" / "Squeal.wav"); squeal->chunk) {
+    Mix_Volume(kSquealChannel, 0);
+    Mix_PlayChannel(kSquealChannel, squeal->chunk, -1);
+  }
   hum_ = std::move(hum);
   return true;
 }
@@ -146,6 +189,7 @@ float SoundMixer::humPitch(float speedKmh) {
 
 void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) {
   if (!open_) return;
+  if (auto* music = world.findSystem<eng::MusicSystem>()) music_->update(*music);
   auto* audio = world.findSystem<eng::AudioSystem>();
   if (!audio) return;
   for (auto id : audio->endedThisFrame()) {
@@ -158,6 +202,10 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     voiceChannel_.erase(it);
   }
   const auto& voices = audio->voices();
+  // The heard volumes already carry the player's effects volume (the audio system's); music has its own.
+  auto level = [](float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  };
   // A taxi that carries its own looping engine sound gets the hum in its place, at that sound's volume,
   // rather than two engines at once.
   const eng::AudioSystem::Voice* engineVoice = nullptr;
@@ -188,7 +236,7 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
     if (ch < 0) continue;
     channelVoice_[static_cast<size_t>(ch)] = id;
     voiceChannel_[id] = ch;
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(v->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, level(v->volume));
   }
   for (const auto& v : voices) {
     auto it = voiceChannel_.find(v.id);
@@ -201,26 +249,98 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
       voiceChannel_.erase(it);
       continue;
     }
-    Mix_Volume(it->second, static_cast<int>(std::lround(std::clamp(v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(it->second, level(v.volume));
   }
 
+  const float heard = audio->listenerPresent() ? audio->volume() * audio->effectsVolume() : 0.0f;
+  heard_ = heard;
+  auto* vehicle = car ? car->getComponent<eng::VehicleController>() : nullptr;
+  const float speed = vehicle ? vehicle->speedKmh() : 0.0f;
   if (hum_ && hum_->playing) {
-    float target = 0.0f, pitch = 1.0f;
-    if (auto* vehicle = car ? car->getComponent<eng::VehicleController>() : nullptr) {
-      const float speed = vehicle->speedKmh();
+    float target = 0.0f;
+    if (vehicle) {
+      const float throttle = vehicle->playerControl() ? eng::DrivingInput::shared().throttle : 0.0f;
+      revs_.update(speed, throttle, realDt);
       if (engineVoice) {
         target = std::min(1.0f, engineVoice->volume * humVolume(speed) / humVolume(0.0f));
       } else {
-        const float heard = audio->listenerPresent() ? audio->volume() : 0.0f;
         target = heard * humVolume(speed) * 0.6f;
       }
-      pitch = humPitch(speed);
+      if (hum_->count == 6) {
+        const EngineRevs::Layers layers = revs_.layers();
+        for (size_t i = 0; i < layers.size(); ++i) {
+          hum_->layers[i].gain.store(layers[i].gain, std::memory_order_relaxed);
+          hum_->layers[i].rate.store(layers[i].rate, std::memory_order_relaxed);
+        }
+      } else {
+        hum_->layers[0].gain.store(1.0f, std::memory_order_relaxed);
+        hum_->layers[0].rate.store(humPitch(speed), std::memory_order_relaxed);
+      }
     }
     // Smooth the hum a little so that a jolt does not click.
     const float k = std::clamp(realDt * 12.0f, 0.0f, 1.0f);
     hum_->level = target == 0.0f ? 0.0f : hum_->level + (target - hum_->level) * k;
-    hum_->rate.store(pitch, std::memory_order_relaxed);
-    Mix_Volume(Hum::kChannel, static_cast<int>(std::lround(hum_->level * MIX_MAX_VOLUME)));
+    Mix_Volume(Hum::kChannel, level(hum_->level));
+  }
+  taxiSounds(world, realDt, car, vehicle, speed);
+}
+
+float SoundMixer::squealAmount(float speedKmh, float lateralSpeed, float brake, bool handBrake) {
+  if (speedKmh < 12.0f) return 0.0f;
+  const float sliding = std::clamp((std::fabs(lateralSpeed) - 2.5f) / 4.0f, 0.0f, 1.0f);
+  const float braking = brake > 0.6f && speedKmh > 30.0f
+                            ? 0.6f * std::clamp((speedKmh - 30.0f) / 30.0f + 0.5f, 0.0f, 1.0f)
+                            : 0.0f;
+  const float locked = handBrake && speedKmh > 20.0f ? 0.8f : 0.0f;
+  return std::max({sliding, braking, locked});
+}
+
+void SoundMixer::oneShot(const char* name, float volume) {
+  if (volume <= 0.0f) return;
+  Chunk* c = chunk(contentDir_ / "audio" / (std::string(name) + ".wav"));
+  if (!c->chunk) return;
+  const int ch = Mix_PlayChannel(-1, c->chunk, 0);
+  if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void SoundMixer::horn() {
+  oneShot("Horn", heard_);
+}
+
+void SoundMixer::taxiSounds(eng::World& world, float realDt, eng::SceneObject* car,
+                            eng::VehicleController* vehicle, float speed) {
+  // Tyres: sliding sideways, braking hard or the hand brake at speed.
+  float squeal = 0.0f;
+  if (vehicle && vehicle->playerControl())
+    if (auto* body = car->getComponent<eng::RigidBody>()) {
+      const glm::vec3 v = body->velocity();
+      const glm::vec3 forward = car->transform().rotation() * glm::vec3(0, 0, 1);
+      const glm::vec3 side = v - forward * glm::dot(v, forward);
+      const eng::DrivingInput& in = eng::DrivingInput::shared();
+      const float brake = glm::dot(v, forward) > 0.0f ? in.reverse : 0.0f;
+      squeal = squealAmount(speed, glm::length(glm::vec2(side.x, side.z)), brake, in.handBrake);
+    }
+  const float k = std::clamp(realDt * (squeal > squeal_ ? 20.0f : 6.0f), 0.0f, 1.0f);
+  squeal_ += (squeal - squeal_) * k;
+  Mix_Volume(kSquealChannel,
+             static_cast<int>(std::lround(std::clamp(squeal_ * heard_ * 0.7f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+
+  // The fare: a till's chime whenever the cash goes up during a level.
+  const int coins = world.prefs().getInt(game::Constants::totalCoins);
+  if (car && coinsSeen_ && coins > coins_) oneShot("Cash", heard_);
+  coins_ = coins;
+  coinsSeen_ = car != nullptr;
+
+  // The indicator ticks while the taxi noses into a bay, until it is parked (and frozen).
+  auto* job = car ? car->getComponent<game::PickandDropController>() : nullptr;
+  if (job && job->parkCounter > 0 && vehicle && vehicle->playerControl() && speed < 20.0f) {
+    indicatorIn_ -= realDt;
+    if (indicatorIn_ <= 0.0f) {
+      oneShot("Indicator", heard_);
+      indicatorIn_ += kIndicatorPeriod;
+    }
+  } else {
+    indicatorIn_ = 0.0f;
   }
 }
 

@@ -1,10 +1,16 @@
 #include "frontend/FPSDisplay.h"
 
+#include <cstdio>
+
 #include "engine/core/Describe.h"
+#include "engine/core/Str.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiText.h"
+#include "state/GameSettings.h"
 
 namespace game {
 
@@ -24,7 +30,16 @@ void FPSDisplay::update() {
   deltaTime += (eng::Time::deltaTime() - deltaTime) * 0.1f;
   msec = deltaTime * 1000.0f;
   fps = 1.0f / deltaTime;
-  fpsText->setText(eng::str(eng::fixed(msec, 1), " ms (", eng::fixed(fps, 0), " fps)"));
+  if (GameSettings::get(world().prefs(), GameSettings::showFrameRate) == 0) {
+    // Hidden by the player: the smoothing goes on, so the readout is right again the moment it returns.
+    if (!fpsText->text.empty()) fpsText->setText("");
+    return;
+  }
+  // Written into a line kept between frames: the readout changes every frame and costs no allocation.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s ms (%s fps)", eng::fixed(msec, 1).c_str(), eng::fixed(fps, 0).c_str());
+  line_.assign(buf);
+  fpsText->setText(line_);
 }
 
 void FPSDisplay::onGui(eng::Gui& gui) {

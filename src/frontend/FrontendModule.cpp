@@ -4,6 +4,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuUIManager.h"
 #include "frontend/RobotSelection.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/SoundSetting.h"
 #include "frontend/splash.h"
 #include "game/GameModules.h"
@@ -18,6 +19,7 @@ void registerFrontendTypes() {
   eng::Registrar<SoundSetting>::add("SoundSetting");
   eng::Registrar<FPSDisplay>::add("FPSDisplay");
   eng::Registrar<GameModes>::add("GameModes");
+  eng::Registrar<SettingsMenu>::add("SettingsMenu");
 }
 
 // The front end keeps no process-wide state of its own: Constants carries its choices.

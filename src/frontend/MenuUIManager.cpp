@@ -1,5 +1,7 @@
 #include "frontend/MenuUIManager.h"
 
+#include "frontend/SettingsMenu.h"
+
 #include "ads/AdsManager.h"
 #include "engine/core/Describe.h"
 #include "engine/core/World.h"
@@ -47,7 +49,8 @@ void MenuUIManager::start() {
 
 void MenuUIManager::update() {
   // The key only opens the dialog: a second press leaves it open and never changes screen.
-  if (eng::Input::getKeyDown(eng::Key::Escape)) exitPanel->setActive(true);
+  // The settings screen closes on it instead.
+  if (eng::Input::getKeyDown(eng::Key::Escape) && !SettingsMenu::holdsBack()) exitPanel->setActive(true);
 }
 
 void MenuUIManager::click() {

@@ -4,6 +4,7 @@
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "state/Constants.h"
+#include "state/GameSettings.h"
 
 namespace game {
 
@@ -24,6 +25,10 @@ void SoundSetting::start() {
 
 void SoundSetting::SoundOn() {
   eng::Prefs::setInt(Constants::soundPref, 1);
+  // Sound on at an effects volume of 0 would still be silent: it comes back at the default.
+  if (eng::Prefs::hasKey(GameSettings::effectsVolume) && eng::Prefs::getInt(GameSettings::effectsVolume) == 0)
+    eng::Prefs::setInt(GameSettings::effectsVolume,
+                       GameSettings::find(GameSettings::effectsVolume)->fallback);
   apply(true);
 }
 

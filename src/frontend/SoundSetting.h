@@ -2,7 +2,8 @@
 // SoundSetting: the sound on/off switch. Exactly one of the two buttons shows; the stored "soundPref"
 // (1 on, 0 off, created as 1) and the global listener volume follow every change. The listener volume
 // outlives scenes, so each SoundSetting that starts applies the stored setting again (a level's end may
-// have silenced the game). Neither button plays a click.
+// have silenced the game). Neither button plays a click. Turning the sound on while the effects volume
+// (GameSettings) is 0 sets that volume back to its default, so "on" is never silent.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

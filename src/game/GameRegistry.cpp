@@ -3,6 +3,7 @@
 #include "engine/core/Describe.h"
 #include "game/DemoClock.h"
 #include "game/GameModules.h"
+#include "game/MusicDirector.h"
 #include "game/ServicesDemo.h"
 #include "state/Constants.h"
 
@@ -16,6 +17,8 @@ void registerGameTypes() {
   eng::Registrar<DemoClock>::add("DemoClock");
   eng::Registrar<ServicesDemo>::add("ServicesDemo");
   eng::Registrar<EventReporter>::add("EventReporter");
+  MusicDirector::registerEnums();
+  eng::Registrar<MusicDirector>::add("MusicDirector");
   registerLevelTypes();
   registerCityTypes();
   registerFrontendTypes();

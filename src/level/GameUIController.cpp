@@ -1,6 +1,9 @@
 #include "level/GameUIController.h"
 
+#include <array>
+#include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "ads/AdsManager.h"
 #include "engine/core/Describe.h"
@@ -12,10 +15,14 @@
 #include "engine/media/Material.h"
 #include "engine/media/RenderSettings.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "frontend/SettingsMenu.h"
 #include "state/Constants.h"
 
 namespace game {
@@ -81,6 +88,7 @@ void GameUIController::start() {
   // before that job show the time-up dialog.
   Constants::timeUp = false;
   instance = this;
+  startedAt_ = eng::Time::time();
   objectiveDialogue->setActive(true);
   if (!eng::Prefs::hasKey(Constants::rateGame)) {
     eng::Prefs::setInt(Constants::gamePlayTime, 0);
@@ -93,6 +101,13 @@ void GameUIController::start() {
 void GameUIController::update() {
   eng::RenderSettings::skybox().setFloat("_Rotation", static_cast<float>(eng::Time::time() * 0.5));
   cashText->setText(std::to_string(eng::Prefs::getInt(Constants::totalCoins)));
+  // The back key (Escape, a pad's B) presses what the screen offers to go back with: the pause dialog's
+  // Resume, the big map's close, else the pause button. Left alone while the settings screen has it.
+  if (eng::Input::getKeyDown(eng::Key::Escape) && !SettingsMenu::holdsBack()) {
+    static constexpr std::array<std::string_view, 3> kBack = {"Resume", "CloseBigMap", "GamePaused"};
+    auto& ui = world().system<eng::UiSystem>();
+    if (eng::UiButton* b = ui.buttonFor(kBack)) ui.click(*b);
+  }
 }
 
 void GameUIController::playButtonSound() {
@@ -173,7 +188,16 @@ eng::Routine GameUIController::WaitForGameFailed() {
 void GameUIController::GameCompleted() {
   if (levelEnded_) return;  // the first ending of a level wins
   levelEnded_ = true;
+  recordTime();
   startRoutine(WaitForGameCompleted());
+}
+
+void GameUIController::recordTime() {
+  const int seconds = static_cast<int>(std::ceil(eng::Time::time() - startedAt_));
+  const std::string key = PrefKeys::bestTime(Constants::level);
+  const bool known = eng::Prefs::hasKey(key);
+  newRecord_ = known && seconds < eng::Prefs::getInt(key);
+  if (!known || newRecord_) eng::Prefs::setInt(key, seconds);
 }
 
 eng::Routine GameUIController::WaitForGameCompleted() {

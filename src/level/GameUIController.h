@@ -4,7 +4,7 @@
 // the scene, and ends the level: a failure pays a little at once and shows its dialog after 0.5 s; a
 // completion shows its dialog after 5 s, unlocks the next level when the highest one was played, pays the
 // reward and may ask for a review. A level ends once: the first ending wins and later calls of
-// GameFailed() or GameCompleted() do nothing.
+// GameFailed() or GameCompleted() do nothing. A completion also keeps the level's best time.
 #include <string>
 #include <vector>
 
@@ -78,6 +78,9 @@ class GameUIController : public eng::Component {
 
   // Whether GameFailed() or GameCompleted() has started ending this level.
   bool levelEnded() const { return levelEnded_; }
+  // Whether this level's completion beat the best time stored for it (PrefKeys::bestTime); a first
+  // completion sets the best time but is no record yet.
+  bool newRecord() const { return newRecord_; }
   int adscount() const { return adscount_; }
 
  private:
@@ -85,8 +88,12 @@ class GameUIController : public eng::Component {
   void setAllSound(bool on);
 
   std::vector<eng::Ref<eng::AudioSource>> allAudioSources;
+  void recordTime();
+
   int adscount_ = 0;
   bool levelEnded_ = false;
+  bool newRecord_ = false;
+  double startedAt_ = 0.0;
 };
 
 }  // namespace game

@@ -128,6 +128,11 @@ const std::string& PhoneCallController::nextMessage() const {
   return k < list.size() ? list[k] : list.back();
 }
 
+bool PhoneCallController::onCall() const {
+  const eng::AudioSource* ring = callAudioSource.get();
+  return yes || (ring && ring->isPlaying());
+}
+
 void PhoneCallController::YesCall() {
   if (auto* button = noButton->getComponent<eng::UiButton>()) button->setInteractable(false);
   callText->setText("");

@@ -57,6 +57,8 @@ class PhoneCallController : public eng::Component {
   const std::string& nextMessage() const;
   int callCounter() const { return callCounter_; }
   bool answered() const { return yes; }
+  // The phone rings, or the customer's message is on it (from answering until the job is confirmed).
+  bool onCall() const;
 
  private:
   const std::vector<std::string>& messagesOfLevel() const;

@@ -17,4 +17,8 @@ std::string PrefKeys::ownedTaxi(int index) {
   return "selectedTaxi" + std::to_string(index);
 }
 
+std::string PrefKeys::bestTime(int level) {
+  return "bestTime" + std::to_string(level);
+}
+
 }  // namespace game

@@ -41,6 +41,8 @@ inline const std::string GDPRPolicy = "GDPRPolicy";  // ad consent: -1 unanswere
 inline const std::string graphicsQuality = "graphicsQuality";  // 0 low, 1 medium, 2 high; unset: 1
 // "selectedTaxi" + garage index in decimal: 1 = that taxi is owned.
 std::string ownedTaxi(int index);
+// "bestTime" + level index in decimal: the fewest whole seconds a completion of that level took.
+std::string bestTime(int level);
 }  // namespace PrefKeys
 
 }  // namespace game

@@ -96,4 +96,21 @@ TEST(ControlBindings, ABrokenFileIsReportedInOneLineAndTheDefaultsAreUsed) {
   }
 }
 
+// What the settings screen does on a rebinding: the new bindings replace the file whole, and the next
+// start reads them back.
+TEST(ControlBindings, SavedBindingsReplaceTheFileAndAreReadOnTheNextStart) {
+  test::TempDir dir;
+  client::ControlBindings::loadFrom(dir.path());
+  client::ControlBindings b = client::ControlBindings::defaults();
+  b.keys[static_cast<size_t>(client::ControlAction::Throttle)] = {b.keys[0].back()};
+  b.padButtons[static_cast<size_t>(client::ControlAction::Map)] = -1;
+  std::string error;
+  ASSERT_TRUE(b.saveTo(dir.path(), error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "controls.json.tmp"));
+  const client::ControlBindings read = client::ControlBindings::loadFrom(dir.path());
+  EXPECT_EQ(read.keyNames(client::ControlAction::Throttle), std::vector<std::string>{"W"});
+  EXPECT_EQ(read.padButtonName(client::ControlAction::Map), "");
+  EXPECT_EQ(read.keyNames(client::ControlAction::Left), b.keyNames(client::ControlAction::Left));
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <vector>
 
-#include "app/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "engine/core/World.h"
 #include "state/Constants.h"
 #include "support/Sanitizers.h"
@@ -28,9 +28,9 @@ TEST(AutopilotSoak, LevelsBackToBackWithoutErrorsLeaksOrGrowingMemory) {
   test::TestWorld w;
   game::Constants::level = 0;
   ASSERT_TRUE(w.loadScene("GamePlay"));
-  app::Autopilot::Settings settings;
+  autopilot::Autopilot::Settings settings;
   settings.career = true;
-  app::Autopilot autopilot(settings);
+  autopilot::Autopilot autopilot(settings);
   // Live heap bytes (ASan's own count, freed blocks in quarantine excluded) as each level begins.
   std::vector<size_t> live;
   const size_t levels = 6;

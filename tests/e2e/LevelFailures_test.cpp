@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiText.h"
 #include "level/GameUIController.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Errand = app::Autopilot::Settings::Errand;
+using Errand = autopilot::Autopilot::Settings::Errand;
 
 struct FailureCase {
   const char* name;
@@ -38,9 +38,9 @@ TEST_P(LevelFailure, EndsTheLevelWithItsDialogAndTextAndPaysOnce) {
   test::TestWorld w(options);
   game::Constants::level = 1;
   ASSERT_TRUE(w.loadScene("GamePlay"));
-  app::Autopilot::Settings settings;
+  autopilot::Autopilot::Settings settings;
   settings.errand = c.errand;
-  app::Autopilot autopilot(settings);
+  autopilot::Autopilot autopilot(settings);
   const int before = w.prefs().getInt(game::Constants::totalCoins);
   auto* ui = game::GameUIController::instance.get();
   ASSERT_TRUE(w.stepUntil(

@@ -12,3 +12,11 @@ TEST(NewPlayer, GoesFromLaunchToALevelAndHomeByClicksAlone) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.find("error: "), std::string::npos) << run.err;
 }
+
+TEST(NewPlayer, GoesFromLaunchToLevelOneWithTheKeyboardAlone) {
+  test::TempDir data;
+  auto run = test::runGame({"--headless", "--seed", "11", "--data-dir", data.path().string(), "--script",
+                            std::string(CURBSIDE_TEST_DIR) + "/frontend/scripts/keys_only.txt"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("error: "), std::string::npos) << run.err;
+}

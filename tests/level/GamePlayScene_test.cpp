@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/SettingsMenu.h"
 #include "level/BuSStopController.h"
 #include "level/LevelController.h"
 #include "level/LevelFixture.h"
@@ -270,6 +271,39 @@ TEST_F(GamePlaySceneTest, NextAfterTheTenthLevelAndHomeLeadToTheMainMenu) {
     EXPECT_EQ(game::Constants::level, 9);
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The back key in a level (Escape; a pad's B sends it too) pauses and resumes through the screen's own
+// buttons; with the settings opened over the pause it closes the settings first.
+TEST_F(GamePlaySceneTest, TheBackKeyOpensAndClosesThePauseAndClosesTheSettingsFirst) {
+  test::TestWorld w;
+  game::Constants::level = 0;
+  ASSERT_TRUE(w.loadScene("GamePlay"));
+  w.frames(1);
+  Level lv(w, "/Taxis/YellowCab");
+  closeAd();
+  lv.click("/Canvas/ObjectiveDialog/Box/StartButton");
+  auto back = [&] {
+    w.press(eng::Key::Escape);
+    w.frames(2);  // the key, then the press of the button it chose
+    w->input().release(eng::Key::Escape);
+    w.frames(1);
+    closeAd();
+  };
+  back();
+  EXPECT_TRUE(lv.shown("/Canvas/PausedDialog"));
+  EXPECT_EQ(eng::Time::timeScale(), 0.1f);
+  lv.click("/Canvas/PausedDialog/Box/SettingsButton");
+  back();
+  EXPECT_TRUE(lv.shown("/Canvas/PausedDialog")) << "the key closed the settings only";
+  EXPECT_EQ(game::SettingsMenu::current(), nullptr);
+  back();
+  EXPECT_FALSE(lv.shown("/Canvas/PausedDialog"));
+  EXPECT_EQ(eng::Time::timeScale(), 1.0f);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TestWorld::TestWorld(WorldOptions options) {
   config.dataDir = dataDir_;
   config.seed = options.seed;
   config.editorMode = options.editorMode;
+  config.headless = options.headless;
   world_ = std::make_unique<eng::World>(config);
 }
 

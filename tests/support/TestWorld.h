@@ -35,6 +35,7 @@ struct WorldOptions {
   std::filesystem::path contentDir;  // empty: the game's content folder
   std::filesystem::path dataDir;     // empty: a fresh temporary folder
   bool editorMode = false;
+  bool headless = true;  // false: as in a window, with motion that is only for the eye
 };
 
 inline WorldOptions withContent(std::filesystem::path dir) {

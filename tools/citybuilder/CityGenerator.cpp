@@ -497,10 +497,11 @@ Json CityGenerator::water() const {
     bed["scale"] = vec({w, 1.0f, d});
     bed["components"] = Json::array({{{"type", "BoxCollider"}}});
     addChild(o, bed);
-    // Falling in fails the level; the volume keeps well below a bridge's deck.
+    // Falling in fails the level; the volume keeps well below a bridge's deck. Only the taxi can fall
+    // in, so the volume never pairs with the traffic and people on the bridges.
     Json zone = object("Volume");
-    zone["components"] =
-        Json::array({boxCollider({w, 3.7f, d}, {0, -2.15f, 0}, true), {{"type", "WaterCollision"}}});
+    zone["components"] = Json::array(
+        {taxiOnly(boxCollider({w, 3.7f, d}, {0, -2.15f, 0}, true)), {{"type", "WaterCollision"}}});
     addChild(o, zone);
     addChild(out, o);
   }
@@ -575,8 +576,8 @@ Json CityGenerator::pits() const {
     }
     // The ledge itself: falling in ends the level, with the dry wording.
     Json zone = object("Volume");
-    zone["components"] = Json::array(
-        {boxCollider({w, 3.8f, d}, {0, -3.1f, 0}, true), {{"type", "WaterCollision"}, {"isWater", false}}});
+    zone["components"] = Json::array({taxiOnly(boxCollider({w, 3.8f, d}, {0, -3.1f, 0}, true)),
+                                      {{"type", "WaterCollision"}, {"isWater", false}}});
     addChild(o, zone);
     addChild(out, o);
   }

@@ -240,7 +240,8 @@ Json LifeGenerator::build() const {
     glm::vec3 se = map_.centre(a.col1, a.row1) + glm::vec3(6, 0, -6);
     glm::vec3 mid = (nw + se) * 0.5f;
     Json z = object(a.name, {mid.x, 0, mid.z});
-    Json box = boxCollider({se.x - nw.x, 12.0f, nw.z - se.z}, {0, 4.0f, 0}, true);
+    // The zone waits for the taxi alone; the hundreds of movers inside it are never tested against it.
+    Json box = taxiOnly(boxCollider({se.x - nw.x, 12.0f, nw.z - se.z}, {0, 4.0f, 0}, true));
     box["enabled"] = false;
     z["components"] = Json::array(
         {box, {{"type", "TrafficActive"}, {"spCivilians", zoneWalkers[i]}, {"spTraffic", zoneCars[i]}}});

@@ -58,6 +58,11 @@ Json boxCollider(glm::vec3 size, glm::vec3 center, bool trigger) {
   return c;
 }
 
+Json taxiOnly(Json triggerCollider) {
+  triggerCollider["pairsWith"] = Json::array({"Taxi"});
+  return triggerCollider;
+}
+
 void addChild(Json& parent, Json child) {
   if (!parent.contains("children")) parent["children"] = Json::array();
   parent["children"].push_back(std::move(child));

@@ -29,6 +29,8 @@ Json solidBox(const std::string& name, glm::vec3 at, glm::vec3 size, const std::
               float yaw = 0.0f);
 // A box collider entry of `size` around `center`.
 Json boxCollider(glm::vec3 size, glm::vec3 center, bool trigger = false);
+// A trigger volume entry that pairs with the taxi's colliders only (their objects carry "Taxi").
+Json taxiOnly(Json triggerCollider);
 
 void addChild(Json& parent, Json child);
 void addComponent(Json& obj, Json component);

@@ -4,6 +4,7 @@
 // operations (TypeRegistry.h); scheduled calls, messages and button bindings reach operations by name.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/EngineObject.h"
@@ -80,8 +81,11 @@ class Component : public EngineObject {
  private:
   friend class World;
   friend class SceneObject;
+  template <class T>
+  friend T* componentAs(Component* c);
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  int typeIndex_ = -1;   // the registered type's place in the registry
   uint64_t serial_ = 0;  // creation order = scene order
   bool enabled_ = true;
   bool woken_ = false;
@@ -91,6 +95,22 @@ class Component : public EngineObject {
   bool destroyRequested_ = false;
   bool removed_ = false;
 };
+
+// `c` as a T, or null. Whether a registered type is a T never changes: it is decided once per pair by a
+// dynamic_cast and remembered, so looking for a component costs no cast per call.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if (c->typeIndex_ >= 0) {
+      static std::vector<signed char> verdicts;  // by type index: 0 not asked yet, 1 a T, -1 not
+      const auto i = static_cast<size_t>(c->typeIndex_);
+      if (i >= verdicts.size()) verdicts.resize(i + 1, 0);
+      if (verdicts[i] == 0) verdicts[i] = dynamic_cast<T*>(c) ? 1 : -1;
+      return verdicts[i] > 0 ? static_cast<T*>(c) : nullptr;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
 
 }  // namespace eng
 

@@ -2,6 +2,9 @@
 // Ref<T>: a handle to a scene object, a transform or a component that reads as null once the target is
 // destroyed. Never keep a raw pointer across frames or waits; keep a Ref and follow it again.
 //
+// A Ref is only ever made from a T (or from a Ref to something derived from T), and a handle never
+// names another object, so following it needs no type check.
+//
 //   Ref<AudioSource> source;            // a field
 //   if (auto* s = source.get()) ...     // may be null
 //   source->play();                     // throws MissingReference naming the field when null
@@ -49,6 +52,8 @@ class Ref {
     if (!o) return nullptr;
     if constexpr (std::is_same_v<T, Transform>) {
       return detail::transformOf(o);
+    } else if constexpr (std::is_base_of_v<EngineObject, T>) {
+      return static_cast<T*>(o);
     } else {
       return dynamic_cast<T*>(o);
     }
@@ -64,11 +69,6 @@ class Ref {
   Handle handle() const { return handle_; }
   const char* name() const { return name_; }
   void setName(const char* name) { name_ = name; }
-  static Ref fromHandle(Handle h) {
-    Ref r;
-    r.handle_ = h;
-    return r;
-  }
 
  private:
   T& deref() const {

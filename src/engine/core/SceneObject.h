@@ -102,7 +102,7 @@ template <class T>
 T* SceneObject::getComponent() const {
   for (auto& c : components_)
     if (!c->removed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -111,7 +111,7 @@ std::vector<T*> SceneObject::getComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
     if (!c->removed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
+#include "engine/core/World.h"
 
 namespace eng {
 namespace {
@@ -19,14 +20,28 @@ uint64_t nextVersion() {
 }  // namespace
 
 void Transform::markDirty() {
-  // Explicit stack: deep hierarchies must not recurse.
-  std::vector<Transform*> stack{this};
   uint64_t v = nextVersion();
+  auto mark = [v](Transform* t) {
+    t->dirty_ = true;
+    t->version_ = v;
+    if (t->watchIndex_ && !t->movedMark_) {
+      t->movedMark_ = true;
+      t->owner_.world().noteMoved(t->owner_);
+    }
+  };
+  if (children_.empty()) {
+    mark(this);
+    return;
+  }
+  // An explicit stack, kept between calls: deep hierarchies must not recurse, and moving things is
+  // what every frame does.
+  thread_local std::vector<Transform*> stack;
+  stack.clear();
+  stack.push_back(this);
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
-    t->dirty_ = true;
-    t->version_ = v;
+    mark(t);
     for (Transform* c : t->children_) stack.push_back(c);
   }
 }

@@ -64,6 +64,13 @@ class Transform {
   // the pose elsewhere (physics bodies, navigation agents) compare it to what they last wrote.
   uint64_t version() const { return version_; }
 
+  // The physics world's index for this transform (0: none). While one is set, a change of the world
+  // pose puts the object on the world's list of moved objects, once until the physics world takes the
+  // list (World::takeMoved), so that it mirrors only what moved instead of checking everything.
+  uint32_t watchIndex() const { return watchIndex_; }
+  void setWatchIndex(uint32_t index) { watchIndex_ = index; }
+  void clearMovedMark() { movedMark_ = false; }
+
   // Turns `from` towards `to` by at most maxDegrees (the shorter way).
   static glm::quat rotateTowards(glm::quat from, glm::quat to, float maxDegrees);
   static glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float maxDistance);
@@ -84,6 +91,8 @@ class Transform {
   std::vector<Transform*> children_;
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  bool movedMark_ = false;  // on the world's moved list
+  uint32_t watchIndex_ = 0;
   uint64_t version_ = 1;
 };
 

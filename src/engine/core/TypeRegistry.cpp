@@ -113,6 +113,7 @@ TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
   auto& s = state();
   if (s.byName.count(info->name)) throw std::logic_error("component type registered twice: " + info->name);
   TypeInfo* raw = info.get();
+  raw->index = static_cast<int>(s.types.size());
   s.byName[raw->name] = raw;
   s.byType[raw->type] = raw;
   s.types.push_back(std::move(info));
@@ -121,8 +122,8 @@ TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
 
 namespace detail {
 Transform* transformOf(EngineObject* object) {
-  auto* so = dynamic_cast<SceneObject*>(object);
-  return so ? &so->transform() : nullptr;
+  // A Ref<Transform> holds its scene object's handle (objectOfTransform).
+  return object ? &static_cast<SceneObject*>(object)->transform() : nullptr;
 }
 EngineObject* objectOfTransform(Transform* t) {
   return &t->object();

@@ -60,6 +60,7 @@ class TypeInfo {
   std::vector<OpInfo> ops;
   bool hasUpdate = false;
   bool hasGui = false;
+  int index = -1;  // place in registration order
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;

@@ -134,6 +134,7 @@ Component& World::addComponentTo(SceneObject& object, const TypeInfo& type) {
   Component* raw = c.get();
   raw->object_ = &object;
   raw->type_ = &type;
+  raw->typeIndex_ = type.index;
   raw->serial_ = nextSerial_++;
   allocate(raw, nullptr);
   object.components_.push_back(std::move(c));
@@ -154,6 +155,7 @@ Component& World::addComponentTo(SceneObject& object, const TypeInfo& type) {
 void World::registerComponent(Component& c) {
   c.live_ = true;
   startQueue_.push_back(&c);
+  startsPending_ = true;
   if (c.type_->hasUpdate) updateList_.push_back(&c);
   if (c.type_->hasGui) guiList_.push_back(&c);
 }
@@ -186,6 +188,7 @@ void World::goLive(const std::vector<SceneObject*>& stagedRoots) {
 }
 
 void World::wakeAndEnable(SceneObject& o) {
+  startsPending_ = true;
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component* c = o.components_[i].get();
     if (c->removed_ || !o.activeInHierarchy_) continue;
@@ -266,6 +269,7 @@ void World::refreshActivity(SceneObject& root) {
 void World::setEnabled(Component& c, bool on) {
   if (c.enabled_ == on) return;
   c.enabled_ = on;
+  if (on) startsPending_ = true;
   if (!c.live_ || c.removed_) return;
   if (on && c.object_->activeInHierarchy_ && c.woken_ && !c.enabledHooked_) {
     c.enabledHooked_ = true;
@@ -505,8 +509,13 @@ void World::post(std::function<void()> action) {
 }
 
 void World::runStarts() {
+  // Components that wait for their object to be activated or for themselves to be enabled stay queued;
+  // they are looked at again only once something may have changed that.
+  if (!startsPending_) return;
+  startsPending_ = false;
+  // By index: a start may queue more components, which wait for the next frame.
   size_t n = startQueue_.size();
-  std::vector<Component*> kept;
+  size_t keep = 0;
   for (size_t i = 0; i < n; ++i) {
     Component* c = startQueue_[i];
     if (c->removed_ || c->started_) continue;
@@ -514,11 +523,11 @@ void World::runStarts() {
       c->started_ = true;
       guard(c, "start", [&] { c->start(); });
     } else {
-      kept.push_back(c);
+      startQueue_[keep++] = c;
     }
   }
-  for (size_t i = n; i < startQueue_.size(); ++i) kept.push_back(startQueue_[i]);
-  startQueue_ = std::move(kept);
+  startQueue_.erase(startQueue_.begin() + static_cast<std::ptrdiff_t>(keep),
+                    startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void World::runUpdates() {
@@ -692,18 +701,9 @@ void World::notifySceneLoaded() {
 // --- fault guard
 // ----------------------------------------------------------------------------------------------
 
-bool World::guard(const Component* who, std::string_view what, const std::function<void()>& f) {
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    std::string where = who ? str(who->typeName(), " on ", who->object().path()) : std::string("engine");
-    Log::error(str(where, ": ", what, ": ", e.what()));
-  } catch (...) {
-    std::string where = who ? str(who->typeName(), " on ", who->object().path()) : std::string("engine");
-    Log::error(str(where, ": ", what, ": unknown failure"));
-  }
-  return false;
+void World::reportFault(const Component* who, std::string_view what, std::string_view reason) {
+  std::string where = who ? str(who->typeName(), " on ", who->object().path()) : std::string("engine");
+  Log::error(str(where, ": ", what, ": ", reason));
 }
 
 }  // namespace eng

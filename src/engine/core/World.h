@@ -14,9 +14,11 @@
 //   9. the immediate-mode pass (onGui) and, in a window, drawing.
 // Scene order is creation order, which for a loaded scene is depth-first file order.
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -54,7 +56,7 @@ struct WorldConfig {
   std::filesystem::path dataDir;     // empty: the platform default (see PreferenceStore)
   uint64_t seed = 1;
   bool editorMode = false;
-  bool headless = true;
+  bool headless = true;  // nothing is drawn: purely visual motion (wheel rotators) is skipped
 };
 
 class World {
@@ -137,7 +139,19 @@ class World {
   void cancelAll(Component& owner);
   bool isScheduled(const Component& owner, std::string_view op) const;
   // Runs `f` inside the fault guard: an exception is logged with `who` and `what` and the frame goes on.
-  static bool guard(const Component* who, std::string_view what, const std::function<void()>& f);
+  template <class F>
+  static bool guard(const Component* who, std::string_view what, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& e) {
+      reportFault(who, what, e.what());
+    } catch (...) {
+      reportFault(who, what, "unknown failure");
+    }
+    return false;
+  }
+  static void reportFault(const Component* who, std::string_view what, std::string_view reason);
 
   // Staged objects belong to a scene being loaded: they are not part of the frame loop until golive().
   SceneObject& createStaged(std::string name, SceneObject* parent);
@@ -149,6 +163,14 @@ class World {
   // Removes every root object not kept across loads, running their disable and destroy hooks now.
   void unloadScene();
   void notifySceneLoaded();
+
+  // Objects whose transform has a watch index and may have moved (see Transform::watchIndex), each once
+  // since the list was last taken; they may have been destroyed since. takeMoved swaps the list out.
+  void noteMoved(SceneObject& o) { moved_.push_back(o.handle()); }
+  void takeMoved(std::vector<Handle>& out) {
+    out.clear();
+    out.swap(moved_);
+  }
 
   void setActive(SceneObject& o, bool active);
   void setEnabled(Component& c, bool on);
@@ -198,12 +220,14 @@ class World {
   uint64_t nextSerial_ = 1;
 
   std::vector<Component*> startQueue_;
+  bool startsPending_ = false;  // something may have become startable since the last pass
   std::vector<Component*> updateList_;
   std::vector<Component*> guiList_;
   std::vector<RoutineEntry> routines_;
   std::vector<ScheduledCall> scheduled_;
   RoutineId nextRoutineId_ = 1;
   uint64_t nextCallId_ = 1;
+  std::vector<Handle> moved_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool listsDirty_ = false;

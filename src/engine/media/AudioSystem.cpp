@@ -23,6 +23,10 @@ void AudioSystem::setVolume(float v) {
   listenerVolume_ = std::clamp(v, 0.0f, 1.0f);
 }
 
+void AudioSystem::setEffectsVolume(float v) {
+  effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
+}
+
 bool AudioSystem::listenerPresent() const {
   for (auto& l : listeners_)
     if (l.get()) return true;
@@ -32,7 +36,8 @@ bool AudioSystem::listenerPresent() const {
 float AudioSystem::effectiveVolume(const Voice& v) const {
   const AudioSource* s = v.source.get();
   if (!s || s->mute || !listenerPresent()) return 0.0f;
-  return listenerVolume_ * std::clamp(s->volume, 0.0f, 1.0f) * std::clamp(v.volumeScale, 0.0f, 1.0f);
+  return listenerVolume_ * effectsVolume_ * std::clamp(s->volume, 0.0f, 1.0f) *
+         std::clamp(v.volumeScale, 0.0f, 1.0f);
 }
 
 bool AudioSystem::finished(const Voice& v) const {

@@ -9,7 +9,9 @@
 // frame (a clip of length 0, a stop right after play), in which case it is in both lists but not in
 // voices().
 //
-// The global listener volume (0..1) belongs to the run, not to a scene: it survives scene loads.
+// The global listener volume (0..1) belongs to the run, not to a scene: it survives scene loads. So does
+// the effects volume (the player's setting, 0..1), which scales every sound on top of it; the music has a
+// volume of its own (MusicSystem).
 #include <cstdint>
 #include <vector>
 
@@ -48,11 +50,14 @@ class AudioSystem : public System {
   const std::vector<Voice>& voices() const { return voices_; }
   const std::vector<VoiceId>& startedThisFrame() const { return startedPublished_; }
   const std::vector<VoiceId>& endedThisFrame() const { return endedPublished_; }
-  // listener volume x (an enabled listener exists) x (not muted) x source volume x one-shot scale.
+  // listener volume x effects volume x (an enabled listener exists) x (not muted) x source volume x
+  // one-shot scale.
   float effectiveVolume(const Voice& v) const;
   bool listenerPresent() const;
   float volume() const { return listenerVolume_; }
   void setVolume(float v);
+  float effectsVolume() const { return effectsVolume_; }
+  void setEffectsVolume(float v);  // clamped to 0..1
 
   // --- used by AudioSource ---
   void start(AudioSource& source, const Asset<AudioClip>& clip, bool oneShot, float volumeScale);
@@ -70,6 +75,7 @@ class AudioSystem : public System {
 
   World& world_;
   float listenerVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
   std::vector<Voice> voices_;
   std::vector<Ref<AudioListener>> listeners_;
   VoiceId nextId_ = 1;

@@ -9,6 +9,8 @@
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ModelData.h"
+#include "engine/media/MusicSystem.h"
+#include "engine/media/MusicTrack.h"
 #include "engine/media/SceneMaterials.h"
 #include "engine/scene/Assets.h"
 
@@ -19,6 +21,11 @@ void registerMediaTypes() {
                                            [](const std::filesystem::path& file, std::string& error) {
                                              return std::shared_ptr<const void>(AudioClip::load(file, error));
                                            }});
+  Assets::registerKind(
+      typeid(MusicTrack),
+      {MusicTrack::kAssetKind, "music", ".ogg", [](const std::filesystem::path& file, std::string& error) {
+         return std::shared_ptr<const void>(MusicTrack::load(file, error));
+       }});
   Assets::registerKind(typeid(Material), {Material::kAssetKind, "materials", ".json",
                                           [](const std::filesystem::path& file, std::string& error) {
                                             return std::shared_ptr<const void>(Material::load(file, error));
@@ -42,6 +49,7 @@ void registerMediaTypes() {
 
 void installMedia(World& world) {
   world.addSystem(std::make_unique<AudioSystem>(world));
+  world.addSystem(std::make_unique<MusicSystem>(world));
   world.addSystem(std::make_unique<SceneMaterials>(world));
 }
 

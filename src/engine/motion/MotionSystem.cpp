@@ -38,7 +38,9 @@ void MotionSystem::advance(float dt) {
   advanceTweens(dt);
   clipPlayers.each([dt](ClipPlayer& p) { guarded(p, "clip player", [&] { p.advance(dt); }); });
   animators.each([dt](Animator& a) { guarded(a, "animator", [&] { a.advance(dt); }); });
-  wheels.each([dt](WheelRotator& w) { guarded(w, "wheel rotator", [&] { w.advance(dt); }); });
+  // Wheels turn for the eye only: with nothing drawn they are left as they stand.
+  if (!World::current().config().headless)
+    wheels.each([dt](WheelRotator& w) { guarded(w, "wheel rotator", [&] { w.advance(dt); }); });
 }
 
 // --- tweens

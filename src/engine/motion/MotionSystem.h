@@ -1,6 +1,7 @@
 #pragma once
 // MotionSystem: advances the motion services at frame step 5, in scaled time and in this order: path
-// movers, tweens, clip players, animators, wheel rotators. Components join its rosters when enabled on an
+// movers, tweens, clip players, animators, wheel rotators (only in a world that draws: a headless world
+// leaves its wheels standing). Components join its rosters when enabled on an
 // active object (see MotionRoster.h); tweens are held here directly.
 #include <string>
 #include <vector>

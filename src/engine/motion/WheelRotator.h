@@ -1,6 +1,7 @@
 #pragma once
 // WheelRotator: while `running`, turns its scene object about its own `axis` by rate x dt degrees each
-// frame (scaled time, frame step 5). Traffic switches `running` to stop and start the wheels.
+// frame (scaled time, frame step 5). Traffic switches `running` to stop and start the wheels. The turn is
+// for the eye: a headless world (WorldConfig::headless) leaves the object as it is.
 #include <cstddef>
 
 #include <glm/glm.hpp>

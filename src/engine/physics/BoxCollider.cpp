@@ -8,6 +8,7 @@ void BoxCollider::describe(Type<BoxCollider>& t) {
   t.field("center", &BoxCollider::center);
   t.field("size", &BoxCollider::size);
   t.field("isTrigger", &BoxCollider::isTrigger);
+  t.field("pairsWith", &BoxCollider::pairsWith);
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@ void CapsuleCollider::describe(Type<CapsuleCollider>& t) {
   t.field("height", &CapsuleCollider::height);
   t.field("direction", &CapsuleCollider::direction);
   t.field("isTrigger", &CapsuleCollider::isTrigger);
+  t.field("pairsWith", &CapsuleCollider::pairsWith);
 }
 
 }  // namespace eng

@@ -11,13 +11,19 @@
 // side's collider. Disabling or removing a collider, or deactivating or destroying its object, ends its
 // pairs without an exit; a collider enabled inside a volume enters in the next step.
 //
-// Shape fields are read (with the object's scale) when the collider is enabled; to change a shape later,
-// disable and enable the collider.
+// A trigger volume that only matters for some colliders says so with pairsWith: it then pairs only with
+// colliders whose object carries one of those tags, and neither side hears the others (an activity zone
+// that only waits for the taxi is never tested against the city's cars and people). Empty: every tag.
+//
+// Shape fields, pairsWith and the object's tag are read (with the object's scale) when the collider is
+// enabled; to change them later, disable and enable the collider.
 //
 // Trigger volumes are tested once per physics step, with no sweep: keep them thicker than the fastest
 // car moves in a step (about 0.6 m at 120 km/h). A trigger volume under a rigid body that touches the
 // ground or a building is a pair tested every step; keep moving volumes clear of the road surface.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -36,6 +42,7 @@ class Collider : public Component {
 
   glm::vec3 center{0.0f};  // in the object's local space
   bool isTrigger = false;
+  std::vector<std::string> pairsWith;  // trigger volumes only; see above
 
   virtual ColliderShape shape() const = 0;
 

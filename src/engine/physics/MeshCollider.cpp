@@ -11,6 +11,7 @@ void MeshCollider::describe(Type<MeshCollider>& t) {
   t.field("triangles", &MeshCollider::triangles);
   t.field("plane", &MeshCollider::plane);
   t.field("isTrigger", &MeshCollider::isTrigger);
+  t.field("pairsWith", &MeshCollider::pairsWith);
 }
 
 std::string MeshCollider::mesh(std::vector<glm::vec3>& outVertices, std::vector<int>& outTriangles) const {

@@ -8,6 +8,7 @@
 // Components register themselves when enabled (Collider, RigidBody, VehicleController); structural
 // changes made inside event handlers take effect before the next step or query.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,10 +57,8 @@ class PhysicsWorld final : public System {
   glm::vec3 gravity() const;
   void setGravity(glm::vec3 g);
 
-  // Queries see the scene as the last physics step left it plus what had moved by the frame's first
-  // query. Code that moves objects and queries again in the same frame calls syncTransforms() between.
-  void syncTransforms();
-
+  // Queries see every collider where its transform puts it when the query is made, moved since the last
+  // step or not. Only what moved is brought up to date, so a query costs nothing extra when nothing did.
   // The first collider the ray from `origin` along `direction` meets within `maxDistance`.
   bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                const QueryFilter& filter = {});
@@ -75,6 +74,13 @@ class PhysicsWorld final : public System {
     int contactPairs = 0;
   };
   Stats stats() const;
+
+  // Called once for every event as it is delivered, before the handlers of either side run: for tools
+  // and tests that record what a run heard. For trigger events `a` is the trigger volume; for collisions
+  // `a` is the collider enabled first. The references are valid during the call only.
+  enum class EventKind { Exit, Enter, Collision };  // the order in which a step delivers them
+  using EventObserver = std::function<void(EventKind kind, const Collider& a, const Collider& b)>;
+  void setEventObserver(EventObserver observer);
 
  private:
   friend class Collider;

@@ -8,6 +8,7 @@ void SphereCollider::describe(Type<SphereCollider>& t) {
   t.field("center", &SphereCollider::center);
   t.field("radius", &SphereCollider::radius);
   t.field("isTrigger", &SphereCollider::isTrigger);
+  t.field("pairsWith", &SphereCollider::pairsWith);
 }
 
 }  // namespace eng

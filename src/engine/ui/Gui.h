@@ -33,6 +33,11 @@ struct GuiLabel {
 class Gui {
  public:
   Gui(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
+  // Fills `recycled` (emptied first) instead of a new list, so that a pass each frame keeps its memory.
+  Gui(int screenWidth, int screenHeight, std::vector<GuiLabel> recycled)
+      : width_(screenWidth), height_(screenHeight), labels_(std::move(recycled)) {
+    labels_.clear();
+  }
 
   void label(const ScreenRect& rect, std::string_view text, const GuiStyle& style = {});
 

@@ -5,6 +5,7 @@
 #include "engine/ui/TextAlignment.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiRect.h"
@@ -41,6 +42,7 @@ void registerUiTypes() {
 
 void installUi(World& world) {
   world.addSystem(std::make_unique<UiSystem>(world));
+  world.addSystem(std::make_unique<UiFocus>(world));
 }
 
 }  // namespace eng

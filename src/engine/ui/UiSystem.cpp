@@ -183,14 +183,26 @@ std::vector<UiSystem::Item> UiSystem::layout() const {
 // -------------------------------------------------------------------------------------------
 
 void UiSystem::immediatePass() {
-  Gui gui(width_, height_);
+  Gui gui(width_, height_, std::move(spareLabels_));
   // onGui may add components (they draw from the next frame on); destruction waits for the frame's end.
-  const std::vector<Component*> list = world_.guiComponents();
-  for (Component* c : list) {
+  guiScratch_.assign(world_.guiComponents().begin(), world_.guiComponents().end());
+  for (Component* c : guiScratch_) {
     if (!c->started() || !c->isActiveAndEnabled()) continue;
     World::guard(c, "onGui", [&] { c->onGui(gui); });
   }
+  spareLabels_ = std::move(guiLabels_);
   guiLabels_ = gui.takeLabels();
+}
+
+UiButton* UiSystem::buttonFor(std::span<const std::string_view> operations) const {
+  const auto items = layout();
+  for (std::string_view op : operations)
+    for (const auto& item : items) {
+      if (!item.button || !refusal(*item.button).empty()) continue;
+      for (const Binding& b : item.button->bindings)
+        if (b.op == op) return item.button;
+    }
+  return nullptr;
 }
 
 }  // namespace eng

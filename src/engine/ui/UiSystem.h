@@ -17,6 +17,7 @@
 // screen rectangle, for the window to draw. Its pointers are valid until the scene next changes: read the
 // list in the frame it was made and do not keep it.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ class UiSystem : public System {
   // Why `button` cannot be pressed now; empty when it can.
   std::string refusal(const UiButton& button) const;
   static bool visible(const SceneObject& object);
+  // The button a key shortcut presses: the first in draw order that can be pressed now and whose
+  // bindings call the first of `operations` that any such button calls. Null when none can.
+  UiButton* buttonFor(std::span<const std::string_view> operations) const;
 
   // Installs the blocker of slot 0 (an empty function removes it).
   void setInputBlocker(InputBlocker blocker);
@@ -100,6 +104,8 @@ class UiSystem : public System {
   std::vector<std::pair<int, InputBlocker>> blockers_;
   int nextBlockerId_ = 1;
   std::vector<GuiLabel> guiLabels_;
+  std::vector<GuiLabel> spareLabels_;  // the pass before last's, refilled by the next pass
+  std::vector<Component*> guiScratch_;
 };
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-// Wheel rotators turn about their own axis at their rate while running.
+// Wheel rotators turn about their own axis at their rate while running, in a world that draws.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -8,11 +8,19 @@
 
 namespace {
 
-TEST(WheelRotator, TurnsAboutItsAxisAtItsRateOnlyWhileRunning) {
-  test::TestWorld w;
-  w.load(R"({"objects": [{"name": "Car", "rotation": [0, 90, 0], "children": [
+constexpr const char* kCar = R"({"objects": [{"name": "Car", "rotation": [0, 90, 0], "children": [
     {"name": "Wheel", "components": [{"type": "WheelRotator"}]},
-    {"name": "Spinner", "components": [{"type": "WheelRotator", "rate": 90, "axis": [0, 2, 0]}]}]}]})");
+    {"name": "Spinner", "components": [{"type": "WheelRotator", "rate": 90, "axis": [0, 2, 0]}]}]}]})";
+
+test::WorldOptions drawn() {
+  test::WorldOptions o;
+  o.headless = false;
+  return o;
+}
+
+TEST(WheelRotator, TurnsAboutItsAxisAtItsRateOnlyWhileRunning) {
+  test::TestWorld w(drawn());
+  w.load(kCar);
   auto& wheel = w.object("/Car/Wheel").transform();
   w.seconds(2);
   // 30 degrees a second by default, about the wheel's own x axis.
@@ -24,6 +32,13 @@ TEST(WheelRotator, TurnsAboutItsAxisAtItsRateOnlyWhileRunning) {
   glm::quat held = wheel.localRotation();
   w.seconds(1);
   EXPECT_NEAR(glm::angle(glm::inverse(held) * wheel.localRotation()), 0, 1e-5);
+}
+
+TEST(WheelRotator, StandsStillWhenNothingIsDrawn) {
+  test::TestWorld w;
+  w.load(kCar);
+  w.seconds(2);
+  EXPECT_EQ(w.object("/Car/Wheel").transform().localRotation(), glm::quat(1, 0, 0, 0));
 }
 
 }  // namespace

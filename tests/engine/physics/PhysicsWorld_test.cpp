@@ -143,6 +143,36 @@ TEST_F(PhysicsWorldTest, PairsThatMustStayQuietGiveNoEvents) {
   EXPECT_EQ(g_heard, (Lines{"Zone.enter(Walker)"}));
 }
 
+// A zone that pairs with the taxi only, over a car, a pedestrian and a taxi whose colliders sit on child
+// objects, one of which is not tagged; with many tags in use, the later ones share a bit and are still
+// told apart by name.
+class PairsWith : public PhysicsWorldTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PairsWith, AVolumeHearsOnlyCollidersWhoseObjectsCarryOneOfItsTags) {
+  std::string others;
+  for (int i = 0; i < GetParam(); ++i)
+    others += R"({"name": "Other)" + std::to_string(i) + R"(", "tag": "other)" + std::to_string(i) +
+              R"(", "position": [0, 50, 0], "components": [{"type": "BoxCollider"}]},)";
+  test::TestWorld w;
+  w.load(R"({"objects": [)" + others + R"(
+    {"name": "Car", "tag": "car", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "Ear"}]},
+    {"name": "Taxo", "tag": "Taxo", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "Ear"}]},
+    {"name": "Taxi", "tag": "Taxi", "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "Ear"}],
+     "children": [{"name": "Shell", "tag": "Taxi", "components": [{"type": "BoxCollider"}]},
+                  {"name": "Bumper", "components": [{"type": "BoxCollider"}]}]},
+    {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 20], "pairsWith": ["Taxi"]},
+                                    {"type": "Ear"}]},
+    {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 20]}]}]})");
+  w.frames(2);
+  EXPECT_EQ(heardBy("Zone"), (Lines{"Zone.enter(Shell)"}));
+  EXPECT_EQ(heardBy("Taxi"), (Lines{"Taxi.enter(Zone)", "Taxi.enter(Gate)", "Taxi.enter(Gate)"}));
+  EXPECT_EQ(heardBy("Car"), (Lines{"Car.enter(Gate)"}));
+  EXPECT_EQ(heardBy("Taxo"), (Lines{"Taxo.enter(Gate)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TagsInUse, PairsWith, ::testing::Values(0, 70),
+                         [](const auto& info) { return info.param ? "Many" : "Few"; });
+
 struct SilentCase {
   const char* name;
   std::function<void(test::TestWorld&)> act;
@@ -219,6 +249,116 @@ INSTANTIATE_TEST_SUITE_P(Walkers, WalkIntoSeat,
                                                     R"({"type": "RigidBody", "isKinematic": true}, )"},
                                            WalkCase{"NoBody", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where a trigger volume begins, against a 2 m box volume at the origin (its collision margin is 4 cm):
+// each shape is put just inside or just outside its edge, a centimetre or less either way.
+struct ReachCase {
+  const char* name;
+  const char* gateRotation;
+  const char* probe;  // position, rotation and collider of a kinematic body
+  bool heard;
+};
+
+class TriggerReach : public PhysicsWorldTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(TriggerReach, AVolumeIsEnteredExactlyWhereItsShapeBegins) {
+  test::TestWorld w;
+  w.load(std::string(R"({"objects": [
+    {"name": "Gate", "rotation": )") +
+         GetParam().gateRotation +
+         R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "Ear"}]},
+    {"name": "Probe", )" +
+         GetParam().probe + R"(}]})");
+  w.frames(2);
+  EXPECT_EQ(heardBy("Gate"), GetParam().heard ? Lines{"Gate.enter(Probe)"} : Lines{});
+}
+
+// A kinematic body at `at` turned `rotation`, with one collider.
+#define PROBE(at, rotation, collider)             \
+  "\"position\": " at ", \"rotation\": " rotation \
+  ", \"components\": [{\"type\": \"RigidBody\", \"isKinematic\": true}, {\"type\": \"" collider "}]"
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TriggerReach,
+    ::testing::Values(
+        ReachCase{"BoxFaceApart", "[0, 0, 0]",
+                  PROBE("[2.005, 0, 0]", "[0, 0, 0]", "BoxCollider\", \"size\": [2, 2, 2]"), false},
+        ReachCase{"BoxFaceIn", "[0, 0, 0]",
+                  PROBE("[1.995, 0, 0]", "[0, 0, 0]", "BoxCollider\", \"size\": [2, 2, 2]"), true},
+        // A box standing on its edge, its corner line towards the volume's face (1 + sqrt 2 = 2.4142).
+        ReachCase{"BoxEdgeOnFaceApart", "[0, 0, 0]",
+                  PROBE("[2.4242, 0, 0]", "[0, 0, 45]", "BoxCollider\", \"size\": [2, 2, 2]"), false},
+        ReachCase{"BoxEdgeOnFaceIn", "[0, 0, 0]",
+                  PROBE("[2.4042, 0, 0]", "[0, 0, 45]", "BoxCollider\", \"size\": [2, 2, 2]"), true},
+        // Edge across edge: only the axis across both edges parts them (2 sqrt 2 = 2.8284).
+        ReachCase{"EdgeAcrossEdgeApart", "[0, 0, 45]",
+                  PROBE("[0, 2.8384, 0]", "[45, 0, 0]", "BoxCollider\", \"size\": [2, 2, 2]"), false},
+        ReachCase{"EdgeAcrossEdgeIn", "[0, 0, 45]",
+                  PROBE("[0, 2.8184, 0]", "[45, 0, 0]", "BoxCollider\", \"size\": [2, 2, 2]"), true},
+        ReachCase{"SphereApart", "[0, 0, 0]",
+                  PROBE("[0, 0, 1.51]", "[0, 0, 0]", "SphereCollider\", \"radius\": 0.5"), false},
+        ReachCase{"SphereIn", "[0, 0, 0]",
+                  PROBE("[0, 0, 1.49]", "[0, 0, 0]", "SphereCollider\", \"radius\": 0.5"), true},
+        // A standing capsule off the volume's vertical edge meets the edge rounded by the margin: clear at
+        // 0.205 m out from both faces (it would touch a sharp edge up to 0.212), touching at 0.195.
+        ReachCase{
+            "CapsuleOffRoundedEdgeApart", "[0, 0, 0]",
+            PROBE("[1.205, 0, 1.205]", "[0, 0, 0]", "CapsuleCollider\", \"radius\": 0.3, \"height\": 2"),
+            false},
+        ReachCase{
+            "CapsuleOffRoundedEdgeIn", "[0, 0, 0]",
+            PROBE("[1.195, 0, 1.195]", "[0, 0, 0]", "CapsuleCollider\", \"radius\": 0.3, \"height\": 2"),
+            true},
+        // A capsule lying across above the volume, its round side just over the top face.
+        ReachCase{"CapsuleAcrossApart", "[0, 0, 0]",
+                  PROBE("[0, 1.31, 0]", "[0, 0, 0]",
+                        "CapsuleCollider\", \"radius\": 0.3, \"height\": 4, \"direction\": 0"),
+                  false},
+        ReachCase{"CapsuleAcrossIn", "[0, 0, 0]",
+                  PROBE("[0, 1.29, 0]", "[0, 0, 0]",
+                        "CapsuleCollider\", \"radius\": 0.3, \"height\": 4, \"direction\": 0"),
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#undef PROBE
+
+TEST_F(PhysicsWorldTest, APairEndsInTheStepItsShapesPart) {
+  test::TestWorld w;
+  // The box slides out sideways just under the volume's top face, 5.5 cm a step: its left face passes
+  // the volume's right face (x = 2) when it is 2.5 m along, between the steps that see it 2.475 and 2.53
+  // m along (the 46th and the 47th).
+  w.load(R"({"objects": [
+    {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]}, {"type": "Ear"}]},
+    {"name": "Probe", "position": [0, 2.3, 0],
+     "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "Mover", "velocity": [3.3, 0, 0]}]}]})");
+  w.frames(46);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Probe)"}));
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Probe)", "Gate.exit(Probe)"}));
+}
+
+TEST_F(PhysicsWorldTest, VolumesFollowWhateverMovesThemHoweverFarUp) {
+  test::TestWorld w;
+  // The gate's volume sits two levels below a plain object that code moves; the box's collider sits
+  // below its body. Moving the plain root carries the volume onto the box, a frame later off again.
+  w.load(R"({"objects": [
+    {"name": "Rig", "children": [{"name": "Arm", "children": [
+      {"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "Ear"}]}]}]},
+    {"name": "Box", "position": [10, 0, 0], "components": [{"type": "RigidBody", "isKinematic": true}],
+     "children": [{"name": "Shell", "components": [{"type": "BoxCollider"}]}]}]})");
+  w.frames(2);
+  EXPECT_EQ(heardBy("Gate"), Lines{});
+  w.object("/Rig").transform().setPosition({10, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Shell)"}));
+  w.object("/Rig").transform().setPosition({0, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Shell)", "Gate.exit(Shell)"}));
+  // And the body moved by code, with the volume standing still.
+  w.object("/Box").transform().setPosition({0, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(heardBy("Gate"), (Lines{"Gate.enter(Shell)", "Gate.exit(Shell)", "Gate.enter(Shell)"}));
+}
 
 TEST_F(PhysicsWorldTest, ColliderAddedInsideAVolumeEntersOnTheNextStep) {
   test::TestWorld w;
@@ -414,9 +554,8 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheFirstSolidAndHonoursItsFilter) {
   EXPECT_EQ(hit.collider->object().name(), "Ground");
   EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
 
-  // A body moved since the last step is found where it now stands.
+  // A body moved since the last step is found where it now stands, even after a query this frame.
   w.object("/Car").transform().setPosition({30, 1, 10});
-  physics.syncTransforms();
   ASSERT_TRUE(physics.raycast({30, 5, 10}, {0, -1, 0}, 10, hit));
   EXPECT_EQ(hit.collider->object().name(), "Shell");
 
