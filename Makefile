@@ -36,10 +36,12 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 1800
 
-# Regenerates the level scene from the city description under content/city/, and the music from its
-# scores under content/music/scores/ (recording it needs tools that only this step installs).
+# Regenerates the models under content/models/, the level scene from the city description under
+# content/city/, and the music from its scores under content/music/scores/ (recording it needs tools that
+# only this step installs).
 content: configure
-	@cmake --build $(BUILD) --target citybuilder musicmaker -j $(JOBS)
+	@cmake --build $(BUILD) --target citybuilder modelmaker musicmaker -j $(JOBS)
+	@$(BUILD)/tools/modelmaker/modelmaker
 	@$(BUILD)/tools/citybuilder/citybuilder
 	@scripts/install-music-tools
 	@$(BUILD)/tools/musicmaker/musicmaker --render

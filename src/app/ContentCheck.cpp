@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include "app/LevelContentRules.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ModelData.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ads/AdSimConfig.h"
 #include "engine/scene/Assets.h"
@@ -20,6 +23,34 @@ namespace {
 std::vector<ContentCheck::SceneRule>& rules() {
   static std::vector<ContentCheck::SceneRule> r;
   return r;
+}
+
+// Every model a renderer names must exist and have the nodes it asks for. Models are read only here and
+// by the window: a scene loads without opening one.
+void checkModels(eng::World& world, const std::string& file, const std::vector<eng::SceneObject*>& roots,
+                 std::vector<std::string>& problems) {
+  std::vector<eng::SceneObject*> stack(roots.rbegin(), roots.rend());
+  while (!stack.empty()) {
+    eng::SceneObject* o = stack.back();
+    stack.pop_back();
+    for (auto* r : o->getComponents<eng::MeshRenderer>()) {
+      if (r->model.empty()) continue;
+      std::string error;
+      auto data = std::static_pointer_cast<const eng::ModelData>(
+          world.assets().get(typeid(eng::ModelData), r->model, error));
+      if (!data) {
+        problems.push_back(eng::str(file, ": ", o->path(), ": MeshRenderer.model: ", error));
+        continue;
+      }
+      for (auto [field, node] :
+           {std::pair<const char*, const std::string*>{"node", &r->node}, {"lodNode", &r->lodNode}})
+        if (!node->empty() && data->findNode(*node) < 0)
+          problems.push_back(eng::str(file, ": ", o->path(), ": MeshRenderer.", field, ": model '", r->model,
+                                      "' (models/", r->model, ".glb) has no node '", *node, "'"));
+    }
+    const auto& kids = o->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
+  }
 }
 
 // What the game needs of the build order beyond every entry having a file: it starts at the first scene,
@@ -101,6 +132,7 @@ std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentD
       auto result = eng::SceneLoader::stageFile(world, file, eng::str("scenes/", name, ".json"));
       for (auto& e : result.errors) problems.push_back(e);
       if (result.ok()) {
+        checkModels(world, eng::str("scenes/", name, ".json"), result.roots, problems);
         for (auto& rule : rules())
           for (auto& p : rule(world, name, result.roots)) problems.push_back(p);
         world.discardStaged(result.roots);
@@ -115,7 +147,10 @@ std::vector<std::string> ContentCheck::run(const std::filesystem::path& contentD
       nlohmann::json doc = {{"objects", nlohmann::json::array({{{"template", file.stem().string()}}})}};
       auto result = eng::SceneLoader::stageJson(world, doc, eng::str("templates/", file.filename().string()));
       for (auto& e : result.errors) problems.push_back(e);
-      if (result.ok()) world.discardStaged(result.roots);
+      if (result.ok()) {
+        checkModels(world, eng::str("templates/", file.filename().string()), result.roots, problems);
+        world.discardStaged(result.roots);
+      }
     }
     for (auto& p : world.assets().checkAll()) problems.push_back(p);
     if (std::filesystem::exists(contentDir / "ads-sim.json"))

@@ -34,7 +34,7 @@ std::string usage() {
   return "usage: curbside [--headless] [--scene NAME] [--level N] [--taxi K] [--seed S]\n"
          "                [--seconds T | --frames N] [--script FILE] [--autopilot [--career]]\n"
          "                [--data-dir DIR] [--log FILE] [--screenshot FILE --at SECONDS]\n"
-         "                [--editor-mode] [--fullscreen] [--stats] [--content DIR]\n"
+         "                [--editor-mode] [--fullscreen] [--stats] [--quality 0|1|2] [--content DIR]\n"
          "       curbside check [DIR]\n"
          "       curbside prefs [--data-dir DIR]\n"
          "       curbside prefs set KEY VALUE [--data-dir DIR]\n";
@@ -86,7 +86,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
     }
     const bool takesValue = a == "--data-dir" || a == "--content" || a == "--log" || a == "--scene" ||
                             a == "--script" || a == "--screenshot" || a == "--level" || a == "--taxi" ||
-                            a == "--seed" || a == "--frames" || a == "--seconds" || a == "--at";
+                            a == "--seed" || a == "--frames" || a == "--seconds" || a == "--at" ||
+                            a == "--quality";
     if (takesValue && !takeValue()) return fail(eng::str(a, " needs a value"));
     if (a == "--data-dir") {
       o.dataDir = value;
@@ -119,6 +120,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
       o.script = value;
     } else if (a == "--screenshot") {
       o.screenshot = value;
+    } else if (a == "--quality") {
+      long long n = 0;
+      if (count(value, 2, n) != Count::Ok)
+        return fail(eng::str("--quality: '", value, "' is not 0 (low), 1 (medium) or 2 (high)"));
+      o.quality = static_cast<int>(n);
     } else if (a == "--level" || a == "--taxi" || a == "--seed" || a == "--frames") {
       // The taxi's range is the scene's to say (the runner checks it once a scene holds taxis); here
       // only what an int holds.

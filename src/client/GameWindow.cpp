@@ -30,6 +30,7 @@
 #include "client/SoundMixer.h"
 #include "client/TextureCache.h"
 #include "client/WidgetPainter.h"
+#include "client/render/Quality.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -40,6 +41,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
+#include "state/Constants.h"
 
 namespace client {
 
@@ -207,17 +209,31 @@ bool GameWindow::open(std::string& error) {
   m.imguiGl = true;
 
   FlatFill::setGles(m.gles);
-  m.renderer = std::make_unique<SceneRenderer>();
-  if (!m.renderer->init(m.gles, error)) {
-    error = "cannot set up the 3D renderer: " + error;
-    return false;
-  }
   return true;
 }
 
 int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   Impl& m = *impl_;
   const WindowSettings& s = m.settings;
+  // The graphics setting: this run's, else the player's, else medium.
+  int level = 1;
+  if (s.quality)
+    level = *s.quality;
+  else if (world.prefs().hasKey(game::PrefKeys::graphicsQuality))
+    level = std::clamp(world.prefs().getInt(game::PrefKeys::graphicsQuality), 0, 2);
+  m.renderer = std::make_unique<SceneRenderer>();
+  {
+    std::string error;
+    if (!m.renderer->init(m.gles, Quality::of(level), error)) {
+      eng::Log::error("cannot set up the 3D renderer: " + error);
+      return 1;
+    }
+  }
+  // CURBSIDE_PASS_TIMES=1 with --stats: where the frame goes, stage by stage (slows every frame).
+  const char* passTimes = std::getenv("CURBSIDE_PASS_TIMES");
+  const bool timePasses = s.stats && passTimes && std::string(passTimes) == "1";
+  m.renderer->timePasses(timePasses);
+  FrameStats widgetTimes, swapTimes;
   bool sceneChanged = true;
   world.addSystem(std::make_unique<SceneWatch>(sceneChanged));
 
@@ -382,7 +398,9 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    const SceneRenderer::View view = m.renderer->draw(world, width, height, seconds, dx, dy);
+    // A screenshot shows the picture at full resolution, however long its frames take.
+    const double steer = s.screenshot.empty() ? realDt : 0.0;
+    const SceneRenderer::View view = m.renderer->draw(world, width, height, seconds, dx, dy, steer);
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(fw, fh);
@@ -418,7 +436,16 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     overlay.drawCover(*ImGui::GetForegroundDrawList(), world, fw, fh, mouse);
     ImGui::Render();
     glViewport(0, 0, width, height);
+    Clock::time_point mark;
+    if (timePasses) {
+      glFinish();
+      mark = Clock::now();
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (timePasses) {
+      glFinish();
+      widgetTimes.add(std::chrono::duration<double>(Clock::now() - mark).count());
+    }
     ++drawn;
 
     const bool lastFrame =
@@ -435,7 +462,12 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       screenshotDone = true;
       if (s.screenshotAt) running = false;
     }
+    if (timePasses) mark = Clock::now();
     SDL_GL_SwapWindow(m.window);
+    if (timePasses) {
+      glFinish();
+      swapTimes.add(std::chrono::duration<double>(Clock::now() - mark).count());
+    }
     if (!firstFrameAge) firstFrameAge = processAge();
     // The hover follows the widgets even when the mouse stands still (a dialog opening under it).
     if (drawn % 10 == 0) mouseMoved = true;
@@ -451,6 +483,10 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   world.prefs().flush();
   if (s.stats) {
     std::cout << "frame time: " << stats.summary() << "\n";
+    if (timePasses)
+      std::cout << "passes (median): " << m.renderer->passSummary() << ", widgets "
+                << eng::fixed(widgetTimes.median() * 1000.0, 2) << " ms, swap "
+                << eng::fixed(swapTimes.median() * 1000.0, 2) << " ms\n";
     if (firstFrameAge)
       std::cout << "first frame drawn " << eng::fixed(*firstFrameAge, 2) << " s after start\n";
     std::cout << "taxi driven: " << eng::fixed(odometer, 1) << " m\n";

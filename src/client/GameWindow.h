@@ -29,6 +29,7 @@ struct WindowSettings {
   std::optional<long long> frames;     // end after this many drawn frames
   std::optional<double> seconds;       // end after this much real time
   bool stats = false;                  // print the frame time figures at exit
+  std::optional<int> quality;          // graphics setting; none: the stored preference, else medium
 };
 
 class GameWindow {

@@ -5,28 +5,31 @@
 // (the highest depth; among equals the later in scene order) can be seen: that is the one drawn. In a
 // level this is the main camera, and the big-map camera while the map is open.
 //
-// Look: flat-shaded primitives in their material colours under one sun with a soft sky-and-ground
-// ambient; distance fog that reaches the sky colour exactly at the camera's far plane, so a change of the
-// far plane shows as the city closing in or opening up; a sky whose gradient and sun turn with the sky
-// material's "_Rotation"; round soft shadows under cars and people; water materials with moving waves,
-// sky reflection and sun glints; emissive materials unlit. Orthographic cameras (the map) have no fog and
-// clear to their clear colour.
+// Look: models and primitives lit in linear light by the sun (with a shadow map fitted to the view, or
+// round blob shadows on the low setting), a sky-and-ground ambient and a little specular; emissive
+// surfaces glow; walls with a facade material show their window grid; distance fog that reaches the
+// sky's colour exactly at the camera's far plane; a sky with clouds whose gradient and sun turn with the
+// sky material's "_Rotation"; water with moving waves, sky reflection and sun glints. Orthographic
+// cameras (the map) have no fog or shadows and clear to their clear colour.
 //
-// What is kept per scene (rebuilt when a scene loads): the renderer list with each renderer's material
-// copy, the shadow casters and their footprints, the sky's colours. GPU buffers live for the run.
-// Renderers are drawn instanced, one draw per shape and pass, after culling against the view.
+// What is kept per scene (rebuilt when a scene loads): the render scene (static chunks merged from the
+// renderers marked isStatic, the moving renderers, blob casters, cameras). Model parts and GPU buffers
+// live for the run. The 3D picture is drawn at a share of the window's size that the frame times set
+// (medium and high) and then scaled up in one pass, or resolved from multisampling (high); at full size
+// and without multisampling it is drawn straight onto the window, since on a software renderer a pass
+// over the whole screen costs as much as a good part of the scene.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
 
 namespace eng {
 class World;
-class Camera;
-}  // namespace eng
+}
 
 namespace client {
+
+struct Quality;
 
 class SceneRenderer {
  public:
@@ -34,7 +37,9 @@ class SceneRenderer {
     bool drawn = false;        // a camera was drawn (else the window was cleared to dark grey)
     bool mainCamera = false;   // the one drawn is the main camera
     glm::mat4 viewProj{1.0f};  // world to clip space of the drawn camera
-    int instances = 0;         // shapes drawn this frame (after culling)
+    int instances = 0;         // moving renderers drawn this frame (after culling)
+    int chunks = 0;            // static chunks drawn this frame
+    float resolution = 1.0f;   // share of the window's width and height the picture was drawn at
   };
 
   SceneRenderer();
@@ -42,14 +47,22 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Compiles the shaders and uploads the shapes; needs a current GL context. On failure returns false
-  // and says why.
-  bool init(bool glesShaders, std::string& error);
+  // Compiles the shaders and sets up the passes for `quality`; needs a current GL context. On failure
+  // returns false and says why.
+  bool init(bool glesShaders, const Quality& quality, std::string& error);
   // Forget everything kept for the current scene (call when a scene has loaded).
   void sceneChanged();
-  // Draws `world` into the current framebuffer of `width` x `height` pixels, shifted by (dx, dy) pixels
-  // (the screen shake). `seconds` moves the water.
-  View draw(eng::World& world, int width, int height, float seconds, int dx = 0, int dy = 0);
+  // Draws `world` into the window's framebuffer of `width` x `height` pixels, shifted by (dx, dy) pixels
+  // (the screen shake). `seconds` moves the water and the clouds. `frameSeconds`, the last frame's
+  // length, steers the resolution when the quality lets it vary; 0 keeps the full resolution.
+  View draw(eng::World& world, int width, int height, float seconds, int dx = 0, int dy = 0,
+            double frameSeconds = 0.0);
+
+  // Times each stage of draw() with the pipeline drained before and after it (glFinish), for finding
+  // where a frame goes. It slows every frame down: a tool for measuring, never on in play.
+  void timePasses(bool on);
+  // "gather 0.41, shadow 3.10, ... ms": the median of each stage over the frames timed so far.
+  std::string passSummary() const;
 
  private:
   struct Impl;

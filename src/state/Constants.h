@@ -38,6 +38,7 @@ class Constants : public eng::Component {
 namespace PrefKeys {
 inline const std::string Done = "Done";              // splash bar finished (1) or running (0)
 inline const std::string GDPRPolicy = "GDPRPolicy";  // ad consent: -1 unanswered, 1 agreed, 0 refused
+inline const std::string graphicsQuality = "graphicsQuality";  // 0 low, 1 medium, 2 high; unset: 1
 // "selectedTaxi" + garage index in decimal: 1 = that taxi is owned.
 std::string ownedTaxi(int index);
 // "bestTime" + level index in decimal: the fewest whole seconds a completion of that level took.

@@ -87,7 +87,8 @@ TEST_F(GameWindowTest, TestSceneShowsTheSkyTheDialogTheBarAndTheBoxBehindTheDial
   ASSERT_TRUE(q.ok());
   EXPECT_GT(q.count(610, 350, 670, 420, [](auto c) { return c.r > 100 && c.g < 45 && c.b < 45; }),
             60 * 70 * 9 / 10);
-  EXPECT_EQ(q.count(404, 250, 520, 470, [](auto c) { return test::near(c, 31, 82, 199, 18); }), 0);
+  // The dialog's right margin now shows the scene (the left one has the blue ball behind it).
+  EXPECT_EQ(q.count(760, 250, 876, 470, [](auto c) { return test::near(c, 31, 82, 199, 18); }), 0);
 }
 
 TEST_F(GameWindowTest, TheSameSceneDrawsThroughOpenGlEsAsAPhoneWould) {

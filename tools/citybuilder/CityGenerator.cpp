@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "BuildingDresser.h"
 #include "CityBorder.h"
 #include "SceneParts.h"
+#include "StreetDresser.h"
 
 namespace citybuilder {
 namespace {
@@ -120,17 +122,35 @@ CityGenerator::Surface CityGenerator::surfaceAt(int c, int r) const {
   return Surface::None;
 }
 
+namespace {
+
+// Marks every renderer of a part of the city that never moves or changes, so the window merges it
+// into the batches of its chunk when the scene loads. Lamps (knocked over) and checkpoints stay apart.
+Json still(Json part) {
+  if (part.contains("components"))
+    for (Json& c : part["components"])
+      if (c.value("type", std::string()) == "MeshRenderer") c["isStatic"] = true;
+  if (part.contains("children"))
+    for (Json& child : part["children"]) child = still(std::move(child));
+  return part;
+}
+
+}  // namespace
+
 Json CityGenerator::build() const {
   Json city = object("City");
-  addChild(city, ground());
-  addChild(city, surfaces());
-  addChild(city, sidewalks());
-  addChild(city, markings());
-  addChild(city, buildings());
-  addChild(city, greenery());
-  addChild(city, water());
-  addChild(city, bridges());
-  addChild(city, pits());
+  addChild(city, still(ground()));
+  addChild(city, still(surfaces()));
+  addChild(city, still(sidewalks()));
+  addChild(city, still(markings()));
+  addChild(city, still(buildings()));
+  addChild(city, still(greenery()));
+  addChild(city, still(water()));
+  addChild(city, still(bridges()));
+  addChild(city, still(pits()));
+  const StreetDresser dresser(map_);
+  addChild(city, still(dresser.furniture()));
+  addChild(city, still(dresser.harbour()));
   addChild(city, lamps());
   addChild(city, checkpoints());
   addChild(city, cameraZones());
@@ -216,6 +236,12 @@ Json CityGenerator::sidewalks() const {
     float len = static_cast<float>(st.length) * DistrictMap::kTile;
     glm::vec3 size = alongRow ? glm::vec3(len, h, kSidewalk) : glm::vec3(kSidewalk, h, len);
     addChild(s, solidBox(numbered("Walk", n++), {mid.x, h * 0.5f, mid.z}, size, "CitySidewalk"));
+    // The kerb stones along the road edge, their bevelled face to the road: drawn over the slab's edge.
+    glm::vec3 edge = (first + last) * 0.5f + toVector(st.side) * kHalf;
+    Json kerb = object(numbered("Kerb", n++), edge, yawOf(leftOf(opposite(st.side))));
+    kerb["scale"] = vec({1, 1, len});
+    kerb["components"] = Json::array({{{"type", "MeshRenderer"}, {"model", "Kerb"}, {"node", "Kerb"}}});
+    addChild(s, kerb);
   }
   // Inner corners: a square whose two neighbours towards a corner are not roads, but whose diagonal
   // neighbour there is, gets the corner square so the sidewalk runs round without a gap.
@@ -313,6 +339,7 @@ Json CityGenerator::buildings() const {
     });
     for (const Rect& rc : rects) {
       // Set back behind the sidewalk where a side faces a road, a little from the neighbours elsewhere.
+      BuildingShape form;
       auto inset = [&](Heading side) {
         bool road = false, water = false;
         int len = (side == Heading::North || side == Heading::South) ? rc.cols : rc.rows;
@@ -328,6 +355,7 @@ Json CityGenerator::buildings() const {
           road = road || map_.drivable(c, r);
           water = water || (map_.inside(c, r) && map_.at(c, r).kind == Ground::Water);
         }
+        form.road[static_cast<int>(side)] = road;
         return road ? kSidewalk + 0.6f : water ? 2.0f : 0.6f;
       };
       glm::vec3 nw = map_.centre(rc.col, rc.row) + glm::vec3(-kHalf, 0, kHalf);
@@ -340,33 +368,25 @@ Json CityGenerator::buildings() const {
       float floor = 3.5f;
       int floors = storeys * 2 + static_cast<int>(h % 2);
       float height = static_cast<float>(floors) * floor + 1.0f;
-      Rgb facade = map_.facades()[h % map_.facades().size()];
+      const District* district = map_.districtAt(rc.col, rc.row);
+      const std::vector<Rgb>& palette =
+          district && !district->facades.empty() ? district->facades : map_.facades();
+      Rgb facade = palette[h % palette.size()];
       float shade = 0.92f + 0.16f * unit(mix(h, 1));
       facade = {std::min(1.0f, facade.r * shade), std::min(1.0f, facade.g * shade),
                 std::min(1.0f, facade.b * shade)};
-      Rgb roof = map_.roofs()[(h >> 8) % map_.roofs().size()];
+      form.width = w;
+      form.depth = d;
+      form.height = height;
+      form.storeys = storeys;
+      form.style = district ? district->style : Style::Stucco;
+      form.facade = facade;
+      form.roof = map_.roofs()[(h >> 8) % map_.roofs().size()];
+      form.look = h;
       glm::vec3 at{(x0 + x1) * 0.5f, 0.0f, (z0 + z1) * 0.5f};
       Json b = object(numbered("Building", n++), at);
       b["components"] = Json::array({boxCollider({w, height, d}, {0, height * 0.5f, 0})});
-      addChild(b, tinted(shape("Walls", "box", {0, height * 0.5f, 0}, {w, height, d}, "CityFacade"), facade));
-      addChild(b,
-               tinted(shape("Cornice", "box", {0, height + 0.25f, 0}, {w + 0.5f, 0.5f, d + 0.5f}, "CityRoof"),
-                      roof));
-      // Ribbons of windows, one per floor (every other floor on the tallest towers).
-      int step = floors > 14 ? 2 : 1;
-      for (int f = 0; f < floors; f += step) {
-        float y = static_cast<float>(f) * floor + (f == 0 ? 1.7f : 2.1f);
-        float tall = f == 0 ? 2.4f : 1.5f;
-        addChild(b, shape("Windows" + std::to_string(f + 1), "box", {0, y, 0}, {w + 0.1f, tall, d + 0.1f},
-                          f == 0 ? "CityShopWindow" : "CityGlass"));
-      }
-      // Something on the roof of the taller ones.
-      if (storeys >= 4) {
-        float pw = std::min(w * 0.4f, 9.0f), pd = std::min(d * 0.35f, 7.0f);
-        glm::vec3 p{(unit(mix(h, 2)) - 0.5f) * (w - pw) * 0.6f, height + 0.5f + 1.5f,
-                    (unit(mix(h, 3)) - 0.5f) * (d - pd) * 0.6f};
-        addChild(b, tinted(shape("Plant", "box", p, {pw, 3.0f, pd}, "CityRoof"), roof));
-      }
+      b["children"] = BuildingDresser::parts(form);
       addChild(out, b);
     }
   }
@@ -381,21 +401,24 @@ Json CityGenerator::greenery() const {
   auto tree = [&](glm::vec3 p, uint32_t h) {
     float size = 3.0f + 2.0f * unit(mix(h, 5));
     float trunk = 2.0f + size * 0.3f;
-    Json t = object(numbered("Tree", n++), p);
+    Json t = object(numbered("Tree", n++), p, 360.0f * unit(mix(h, 9)));
     t["components"] = Json::array({boxCollider({0.5f, trunk, 0.5f}, {0, trunk * 0.5f, 0})});
-    addChild(t, shape("Trunk", "cylinder", {0, trunk * 0.5f, 0}, {0.4f, trunk * 0.5f, 0.4f}, "CityBark"));
     Rgb leaves{0.2f + 0.1f * unit(mix(h, 6)), 0.42f + 0.14f * unit(mix(h, 7)),
                0.18f + 0.06f * unit(mix(h, 8))};
-    if (h % 4 == 0) {
-      // A conifer: a tall narrow crown.
-      addChild(t, tinted(shape("Crown", "capsule", {0, trunk + size * 0.7f, 0},
-                               {size * 0.7f, size * 0.8f, size * 0.7f}, "CityLeaves"),
-                         Rgb{leaves.r * 0.8f, leaves.g * 0.85f, leaves.b}));
-    } else {
-      addChild(t, tinted(shape("Crown", "sphere", {0, trunk + size * 0.35f, 0}, {size, size * 0.9f, size},
-                               "CityLeaves"),
-                         leaves));
-    }
+    // Broadleaves mostly, a pine in four, a poplar in six; each a little bigger or smaller.
+    static const char* kKinds[] = {"TreeRound",  "TreeRound", "TreePine",
+                                   "TreePoplar", "TreeRound", "TreePoplar"};
+    const char* kind = h % 4 == 0 ? "TreePine" : kKinds[(h >> 3) % 6];
+    if (std::string(kind) == "TreePine") leaves = {leaves.r * 0.7f, leaves.g * 0.8f, leaves.b * 0.95f};
+    Json crown = object("Crown");
+    crown["scale"] = vec(glm::vec3(0.75f + 0.12f * size));
+    crown["components"] = Json::array({{{"type", "MeshRenderer"},
+                                        {"model", kind},
+                                        {"node", "Tree"},
+                                        {"color", colour(leaves)},
+                                        {"lodDistance", 70},
+                                        {"lodNode", "Far"}}});
+    addChild(t, crown);
     addChild(out, t);
   };
   int m = kMargin;
@@ -447,8 +470,7 @@ Json CityGenerator::greenery() const {
       Heading side = kHeadings[k];
       glm::vec3 p = mid + toVector(side) * 8.0f;
       Json bench = object(numbered("Bench", i * 4 + static_cast<size_t>(k)), p, yawOf(opposite(side)));
-      addChild(bench, shape("Seat", "box", {0, 0.45f, 0}, {2.2f, 0.1f, 0.6f}, "CityWood"));
-      addChild(bench, shape("Back", "box", {0, 0.8f, -0.28f}, {2.2f, 0.5f, 0.08f}, "CityWood"));
+      bench["components"] = Json::array({{{"type", "MeshRenderer"}, {"model", "Bench"}, {"node", "Bench"}}});
       addChild(out, bench);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 namespace citybuilder {
 namespace {
@@ -17,22 +18,37 @@ bool parseColour(const std::string& w, Rgb& out) {
   return true;
 }
 
-std::vector<Rgb> readColours(const TextInput& in, const InputLine& line) {
+std::vector<Rgb> readColours(const TextInput& in, const InputLine& line, size_t first = 1) {
   if (line.words.size() < 2) in.fail(line, std::string("expected: ") + line.words[0] + " #rrggbb ...");
   std::vector<Rgb> out;
-  for (size_t i = 1; i < line.words.size(); ++i) {
+  for (size_t i = first; i < line.words.size(); ++i) {
     Rgb c;
     if (!parseColour(line.words[i], c))
-      in.fail(line, "colour " + std::to_string(i) + ": expected #rrggbb, got '" + line.words[i] + "'");
+      in.fail(line,
+              "colour " + std::to_string(i - first + 1) + ": expected #rrggbb, got '" + line.words[i] + "'");
     out.push_back(c);
   }
   return out;
+}
+
+std::optional<Style> parseStyle(const std::string& w) {
+  if (w == "stucco") return Style::Stucco;
+  if (w == "brick") return Style::Brick;
+  if (w == "glass") return Style::Glass;
+  if (w == "docks") return Style::Docks;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::string DistrictMap::where(int c, int r) {
   return "column " + std::to_string(c) + " row " + std::to_string(r);
+}
+
+const District* DistrictMap::districtAt(int c, int r) const {
+  for (auto it = districts_.rbegin(); it != districts_.rend(); ++it)
+    if (it->area.contains(c, r)) return &*it;
+  return nullptr;
 }
 
 bool DistrictMap::drivable(int c, int r) const {
@@ -124,6 +140,18 @@ DistrictMap DistrictMap::read(const TextInput& in) {
         in.fail(line, "expected: zone city|offroad FIRSTCOL FIRSTROW LASTCOL LASTROW");
       Area a = area(line, 2, "zone city|offroad FIRSTCOL FIRSTROW LASTCOL LASTROW");
       (line.words[1] == "city" ? m.cityZones_ : m.offroadZones_).push_back(a);
+    } else if (key == "district") {
+      const char* usage = "district stucco|brick|glass|docks FIRSTCOL FIRSTROW LASTCOL LASTROW [#rrggbb ...]";
+      if (line.words.size() < 6) in.fail(line, std::string("expected: ") + usage);
+      District d;
+      auto style = parseStyle(line.words[1]);
+      if (!style) in.fail(line, "style: expected stucco, brick, glass or docks, got '" + line.words[1] + "'");
+      d.style = *style;
+      InputLine head = line;
+      head.words.resize(6);
+      d.area = area(head, 2, usage);
+      if (line.words.size() > 6) d.facades = readColours(in, line, 6);
+      m.districts_.push_back(d);
     } else if (key == "activity") {
       Area a = area(line, 2, "activity NAME FIRSTCOL FIRSTROW LASTCOL LASTROW");
       for (const Area& other : m.activityZones_)

@@ -48,6 +48,17 @@ struct Rgb {
   float r = 1, g = 1, b = 1;
 };
 
+// How the buildings of a part of town are dressed: rendered stucco with shops, brick rows with awnings
+// and water tanks, glass towers, the docks' warehouses.
+enum class Style { Stucco, Brick, Glass, Docks };
+
+// A part of town drawn in one style, with its own wall colours (none: the map's facades).
+struct District {
+  Area area;
+  Style style = Style::Stucco;
+  std::vector<Rgb> facades;
+};
+
 class DistrictMap {
  public:
   static DistrictMap read(const TextInput& in);
@@ -78,6 +89,9 @@ class DistrictMap {
 
   const std::vector<Rgb>& facades() const { return facades_; }
   const std::vector<Rgb>& roofs() const { return roofs_; }
+  const std::vector<District>& districts() const { return districts_; }
+  // The district a square belongs to: the last one listed that holds it, else null (stucco).
+  const District* districtAt(int c, int r) const;
   const std::vector<Area>& cityZones() const { return cityZones_; }
   const std::vector<Area>& offroadZones() const { return offroadZones_; }
   const std::vector<Area>& activityZones() const { return activityZones_; }
@@ -98,6 +112,7 @@ class DistrictMap {
   int firstMapLine_ = 0;
   std::vector<Square> squares_;
   std::vector<Rgb> facades_, roofs_;
+  std::vector<District> districts_;
   std::vector<Area> cityZones_, offroadZones_, activityZones_;
   std::vector<BusStopMark> busStops_;
   std::vector<Circuit> circuits_;

@@ -51,8 +51,8 @@ Json LevelGenerator::position(const SpotPlan& s, const std::string& name, int le
       // Far enough from the bay that a parked taxi's open seat volumes never reach someone not called.
       float out = 3.1f + 0.5f * static_cast<float>(i % 2);
       uint32_t look = mix(h, i, 5);
-      addChild(point, machinery_.passenger("Passenger" + std::to_string(i + 1), {out, 0.15f, along}, -90.0f,
-                                           Prototypes::clothes(look), Prototypes::skin(look)));
+      addChild(point,
+               machinery_.passenger("Passenger" + std::to_string(i + 1), {out, 0.15f, along}, -90.0f, look));
     }
   }
   addChild(pos, point);
@@ -92,9 +92,10 @@ Json LevelGenerator::position(const SpotPlan& s, const std::string& name, int le
     r -= rowStep(s.heading);
     if (!map_.runsAlong(c, r, s.heading)) break;
     float back = -DistrictMap::kTile * static_cast<float>(k);
-    Json a = shape("Marker" + std::to_string(k), "box", {RoadNetwork::kLane - RoadNetwork::kBay, 0.03f, back},
-                   {1.3f, 0.04f, 1.3f}, "CityRoadArrow", 45.0f);
-    a["components"].push_back(boxCollider({2.0f, 60.0f, 2.0f}, {0, 30.0f, 0}, true));
+    // Painted in the lane, pointing on towards the bay; the volume that wipes it is the one it always had.
+    Json a = object("Marker" + std::to_string(k), {RoadNetwork::kLane - RoadNetwork::kBay, 0.015f, back});
+    a["components"] = Json::array({{{"type", "MeshRenderer"}, {"model", "RoadArrow"}, {"node", "Arrow"}},
+                                   boxCollider({2.6f, 2.4f, 2.6f}, {0, 1.2f, 0}, true)});
     a["components"].push_back({{"type", "trig"}});
     addChild(arrows, a);
   }

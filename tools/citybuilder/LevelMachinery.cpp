@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "InputError.h"
+#include "Prototypes.h"
 #include "SceneParts.h"
 
 namespace citybuilder {
@@ -140,22 +141,23 @@ std::vector<Json> LevelMachinery::screens(const PerLevel& l) const {
   return out;
 }
 
-Json LevelMachinery::passenger(const std::string& name, glm::vec3 at, float yaw, const Rgb& clothes,
-                               const Rgb& skin) const {
+Json LevelMachinery::passenger(const std::string& name, glm::vec3 at, float yaw, uint32_t look) const {
   Json p = passenger_;
   // Name, place and turn first, as every object of the scene is written.
   Json out = object(name, at, yaw);
   for (auto& [k, v] : p.items())
     if (k != "name" && k != "position" && k != "rotation") out[k] = v;
-  if (Json* body = childNamed(out, "Body")) {
-    Json& r = (*body)["components"][0];
-    r["overrideColor"] = true;
-    r["color"] = colour(clothes);
-  }
-  if (Json* head = childNamed(out, "Head")) {
-    Json& r = (*head)["components"][0];
-    r["overrideColor"] = true;
-    r["color"] = colour(skin);
+  // The template's parts dressed as a person of this look: the same nodes, colours and hair style as
+  // the city's people.
+  const Json dressed =
+      Prototypes::figure(Prototypes::clothes(look), Prototypes::skin(look), Prototypes::hair(look), look);
+  for (Json& child : out["children"]) {
+    if (!child.contains("components")) continue;
+    for (const Json& d : dressed)
+      if (d["name"] == child.value("name", std::string())) {
+        for (Json& r : child["components"])
+          if (r.value("type", std::string()) == "MeshRenderer") r = d["components"][0];
+      }
   }
   return out;
 }

@@ -35,7 +35,7 @@ class LevelMachinery {
 
   Json taxis() const;                                  // the "Taxis" object
   std::vector<Json> screens(const PerLevel& l) const;  // the top-level objects of LevelScreens
-  Json passenger(const std::string& name, glm::vec3 at, float yaw, const Rgb& clothes, const Rgb& skin) const;
+  Json passenger(const std::string& name, glm::vec3 at, float yaw, uint32_t look) const;
 
  private:
   Json screens_, passenger_;

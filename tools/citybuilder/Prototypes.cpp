@@ -1,36 +1,51 @@
 #include "Prototypes.h"
 
+#include "Rig.h"
 #include "SceneParts.h"
 
 namespace citybuilder {
 namespace {
 
-Json carBody(const Rgb& paint, bool turningWheels) {
+Json modelPart(const std::string& name, glm::vec3 at, const std::string& model, const std::string& node) {
+  Json o = object(name, at);
+  o["components"] = Json::array({{{"type", "MeshRenderer"}, {"model", model}, {"node", node}}});
+  return o;
+}
+
+// A car's collider object, its painted body and four wheels (turning about their axles, or still).
+// The collider stays the same box for every body type; the look comes from the model.
+Json carBody(const Rgb& paint, bool turningWheels, uint32_t look) {
+  const rig::CarFrame& type = rig::kCars[look % (sizeof rig::kCars / sizeof rig::kCars[0])];
   Json kids = Json::array();
   Json body = object("Body");
   body["tag"] = "car";
   body["components"] = Json::array({boxCollider({1.8f, 1.3f, 4.0f}, {0, 0.75f, 0})});
   kids.push_back(body);
-  kids.push_back(tinted(shape("Paint", "box", {0, 0.68f, 0}, {1.8f, 0.66f, 4.0f}, "CityCarPaint"), paint));
-  Rgb cabin{paint.r * 0.82f, paint.g * 0.82f, paint.b * 0.82f};
-  kids.push_back(
-      tinted(shape("Cabin", "box", {0, 1.25f, -0.35f}, {1.6f, 0.5f, 2.1f}, "CityCarPaint"), cabin));
-  Json screen = shape("Windscreen", "box", {0, 1.25f, 0.72f}, {1.5f, 0.42f, 0.05f}, "CityGlass");
-  screen["rotation"] = vec({-30, 0, 0});
-  kids.push_back(screen);
-  kids.push_back(shape("Lights", "box", {0, 0.72f, 2.01f}, {1.5f, 0.14f, 0.02f}, "CityHeadlight"));
+  Json shell = modelPart("Paint", {0, 0, 0}, type.model, "Body");
+  shell["components"][0]["color"] = colour(paint);
+  // Beyond this a car is its model's few-box far version, without wheels of its own.
+  constexpr float kCarDetail = 40.0f;
+  shell["components"][0]["lodDistance"] = kCarDetail;
+  shell["components"][0]["lodNode"] = "Far";
+  kids.push_back(shell);
   const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-  const glm::vec3 at[] = {
-      {-0.8f, 0.33f, 1.3f}, {0.8f, 0.33f, 1.3f}, {-0.8f, 0.33f, -1.3f}, {0.8f, 0.33f, -1.3f}};
+  const glm::vec3 w = type.wheel;
+  const glm::vec3 at[] = {{-w.x, w.y, w.z}, {w.x, w.y, w.z}, {-w.x, w.y, -w.z}, {w.x, w.y, -w.z}};
   for (int i = 0; i < 4; ++i) {
-    Json wheel = shape(names[i], "cylinder", at[i], {0.66f, 0.12f, 0.66f}, "CityTyre");
-    wheel["rotation"] = vec({0, 0, 90});
-    // 5 to 6 m/s on 0.33 m wheels, about the cylinder's own axis.
+    Json wheel = modelPart(names[i], at[i], type.model, names[i]);
+    wheel["components"][0]["lodDistance"] = kCarDetail;
+    // 5 to 6 m/s on wheels of about 0.33 m, rolling forward about the axle.
     if (turningWheels)
-      wheel["components"].push_back({{"type", "WheelRotator"}, {"rate", 900}, {"axis", vec({0, 1, 0})}});
+      wheel["components"].push_back({{"type", "WheelRotator"}, {"rate", 900}, {"axis", vec({1, 0, 0})}});
     kids.push_back(wheel);
   }
   return kids;
+}
+
+uint32_t lookOf(const std::string& name, glm::vec3 at) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return mix(h, static_cast<int>(at.x * 10.0f), static_cast<int>(at.z * 10.0f));
 }
 
 // What a car watches: 2.2 to 4.6 m ahead of its centre, as wide as the car.
@@ -62,6 +77,42 @@ Rgb Prototypes::skin(uint32_t h) {
   return s[(h >> 4) % 4];
 }
 
+Rgb Prototypes::hair(uint32_t h) {
+  static const Rgb c[] = {{0.1f, 0.08f, 0.07f},  {0.3f, 0.18f, 0.1f},  {0.55f, 0.38f, 0.2f},
+                          {0.85f, 0.72f, 0.45f}, {0.62f, 0.62f, 0.6f}, {0.55f, 0.15f, 0.08f},
+                          {0.15f, 0.2f, 0.45f},  {0.75f, 0.2f, 0.2f}};
+  return c[(h >> 9) % (sizeof c / sizeof c[0])];
+}
+
+Json Prototypes::figure(const Rgb& clothes, const Rgb& skin, const Rgb& hair, uint32_t look) {
+  static const char* kHair[] = {"HairShort", "HairLong", "HairBun", "Cap", "HairShort"};
+  struct Limb {
+    const char* name;
+    const char* node;
+    glm::vec3 at;  // the joint, as the person model has it
+  };
+  const Limb limbs[] = {{"Body", "Torso", rig::kTorso},
+                        {"Head", "Head", rig::kNeck},
+                        {"Hair", kHair[(look >> 13) % 5], rig::kNeck},
+                        {"ArmL", "ArmL", rig::kShoulderL},
+                        {"ArmR", "ArmR", rig::kShoulderR},
+                        {"LegL", "LegL", rig::kHipL},
+                        {"LegR", "LegR", rig::kHipR}};
+  Json kids = Json::array();
+  for (const Limb& l : limbs) {
+    Json o = modelPart(l.name, l.at, "Person", l.node);
+    Json& r = o["components"][0];
+    const bool isHair = std::string(l.name) == "Hair";
+    r["color"] = colour(isHair ? hair : clothes);
+    if (!isHair) r["secondColor"] = colour(skin);
+    // Far away a person is a few boxes: the torso's far version stands for the whole figure.
+    r["lodDistance"] = 30;
+    if (std::string(l.name) == "Body") r["lodNode"] = "Far";
+    kids.push_back(o);
+  }
+  return kids;
+}
+
 Json Prototypes::pathCar(const std::string& name, PathCarKind kind, const std::string& path, glm::vec3 at,
                          float yaw, const Rgb& paint, float speed) {
   Json car = object(name, at, yaw);
@@ -77,7 +128,7 @@ Json Prototypes::pathCar(const std::string& name, PathCarKind kind, const std::s
                                  {"rs3", "./WheelRR"}});
   else
     car["components"].push_back({{"type", "TrafficController"}});
-  Json kids = carBody(paint, true);
+  Json kids = carBody(paint, true, lookOf(name, at));
   kids.insert(kids.begin() + 1, watchVolume());
   car["children"] = kids;
   return car;
@@ -96,7 +147,7 @@ Json Prototypes::freeCar(const std::string& name, const std::vector<std::string>
                     {"angularSpeed", 180},
                     {"autoBraking", false}},
                    {{"type", "navmeshTraffic"}, {"destinations", destinations}, {"count", count}}});
-  Json kids = carBody(paint, false);
+  Json kids = carBody(paint, false, lookOf(name, at));
   kids.insert(kids.begin() + 1, watchVolume());
   car["children"] = kids;
   return car;
@@ -120,17 +171,24 @@ Json Prototypes::pedestrian(const std::string& name, const std::string& path, bo
        {{"type", "Animator"}, {"controller", "Pedestrian"}},
        {{"type", "AudioSource"}, {"volume", 0.9f}},
        mover,
-       {{"type", "CivlianController"}, {"deathSound", "DeathSound"}, {"padestrain", walking}}});
-  addChild(
-      p, tinted(shape("Body", "capsule", {0, 0.72f, 0}, {0.44f, 0.5f, 0.44f}, "CityPerson"), clothes(look)));
-  addChild(p, tinted(shape("Head", "sphere", {0, 1.5f, 0}, {0.28f, 0.28f, 0.28f}, "CityPerson"), skin(look)));
+       {{"type", "CivlianController"}, {"deathSound", "DeathSound"}, {"padestrain", walking}},
+       {{"type", "Gait"},
+        {"legL", "./Figure/LegL"},
+        {"legR", "./Figure/LegR"},
+        {"armL", "./Figure/ArmL"},
+        {"armR", "./Figure/ArmR"}}});
+  // Heights from 1.55 to 1.95 m: the figure is scaled, the colliders stay.
+  Json figure = object("Figure");
+  figure["scale"] = vec(glm::vec3(0.89f + 0.22f * unit(mix(look, 5))));
+  figure["children"] = Prototypes::figure(clothes(look), skin(look), hair(look), look);
+  addChild(p, figure);
   return p;
 }
 
 Json Prototypes::parkedCar(const std::string& name, glm::vec3 at, float yaw, const Rgb& paint) {
   Json car = object(name, at, yaw);
   car["components"] = Json::array({boxCollider({1.8f, 1.3f, 4.0f}, {0, 0.75f, 0})});
-  Json kids = carBody(paint, false);
+  Json kids = carBody(paint, false, lookOf(name, at));
   kids.erase(kids.begin());  // the parent's collider is the body; a parked car stops no one by tag
   car["children"] = kids;
   return car;
@@ -138,12 +196,7 @@ Json Prototypes::parkedCar(const std::string& name, glm::vec3 at, float yaw, con
 
 Json Prototypes::shelter(const std::string& name, glm::vec3 at, float yaw) {
   Json s = object(name, at, yaw);
-  addChild(s, shape("Roof", "box", {0.1f, 2.5f, 0}, {1.5f, 0.1f, 3.6f}, "CityShelter"));
-  addChild(s, shape("Back", "box", {0.75f, 1.3f, 0}, {0.06f, 2.3f, 3.4f}, "CityShelterGlass"));
-  addChild(s, shape("PostA", "box", {0.75f, 1.25f, 1.75f}, {0.1f, 2.5f, 0.1f}, "CityShelter"));
-  addChild(s, shape("PostB", "box", {0.75f, 1.25f, -1.75f}, {0.1f, 2.5f, 0.1f}, "CityShelter"));
-  addChild(s, shape("Bench", "box", {0.45f, 0.45f, 0}, {0.45f, 0.08f, 2.6f}, "CityWood"));
-  addChild(s, shape("Sign", "box", {-0.3f, 2.3f, 1.9f}, {0.05f, 0.5f, 0.5f}, "CityStopSign"));
+  addChild(s, modelPart("Model", {0, 0, 0}, "BusShelter", "Shelter"));
   return s;
 }
 

@@ -18,6 +18,10 @@ struct Prototypes {
   static Rgb carPaint(uint32_t h);
   static Rgb clothes(uint32_t h);
   static Rgb skin(uint32_t h);
+  static Rgb hair(uint32_t h);
+  // A person's parts (torso, head, hair, arms and legs of the person model, each at its joint), 1.75 m
+  // tall: clothes on the first colour, skin on the second.
+  static Json figure(const Rgb& clothes, const Rgb& skin, const Rgb& hair, uint32_t look);
 
   // A car on a lane loop; `path` is the scene path of its PathContainer.
   static Json pathCar(const std::string& name, PathCarKind kind, const std::string& path, glm::vec3 at,

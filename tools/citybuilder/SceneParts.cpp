@@ -26,6 +26,17 @@ Json shape(const std::string& name, const char* mesh, glm::vec3 at, glm::vec3 si
   return o;
 }
 
+Json modelShape(const std::string& name, const std::string& model, const std::string& node, glm::vec3 at,
+                float yaw, const Rgb& paint, const Rgb& second, float detail) {
+  Json o = object(name, at, yaw);
+  Json r{{"type", "MeshRenderer"}, {"model", model}, {"node", node}};
+  r["color"] = colour(paint);
+  r["secondColor"] = colour(second);
+  if (detail > 0.0f) r["lodDistance"] = detail;
+  o["components"] = Json::array({r});
+  return o;
+}
+
 Json tinted(Json o, const Rgb& c) {
   Json& r = o["components"][0];
   r["overrideColor"] = true;

@@ -18,6 +18,10 @@ Json object(const std::string& name, glm::vec3 at = glm::vec3(0.0f), float yaw =
 // A primitive shape: `size` is its extent (the object's scale), `at` its centre.
 Json shape(const std::string& name, const char* mesh, glm::vec3 at, glm::vec3 size,
            const std::string& material, float yaw = 0.0f);
+// A model's node drawn at `at` (its origin there), turned by `yaw`; "Paint" takes `paint`, "PaintB"
+// `second`. Beyond `detail` metres (0: always) nothing is drawn.
+Json modelShape(const std::string& name, const std::string& model, const std::string& node, glm::vec3 at,
+                float yaw, const Rgb& paint, const Rgb& second, float detail = 0.0f);
 // The same with its own colour over the material's.
 Json tinted(Json shapeObject, const Rgb& c);
 // A solid box shape: renderer and collider on one object (the collider takes the object's scale).

@@ -45,6 +45,12 @@ bool Material::fromJson(const json& j, Material& out, std::string& error) {
         e = str("expected true or false, got ", describeJson(value));
       else
         (key == "water" ? m.water : m.emissive) = value.get<bool>();
+    } else if (key == "facade") {
+      static constexpr const char* kStyles[] = {"brick", "glass", "panel", "stucco"};
+      m.facade = 0;
+      for (int i = 0; i < 4; ++i)
+        if (value.is_string() && value.get<std::string>() == kStyles[i]) m.facade = i + 1;
+      if (!m.facade) e = str("expected brick, glass, panel or stucco, got ", describeJson(value));
     } else if (key == "floats") {
       if (!value.is_object()) {
         e = str("expected an object of named numbers, got ", describeJson(value));

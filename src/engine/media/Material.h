@@ -4,7 +4,9 @@
 //    "texture": "asphalt",                     optional: content/textures/asphalt.png
 //    "floats": {"_Rotation": 0},               named numbers the renderer or the sky reads
 //    "emissive": false,                        drawn unlit, at full colour
-//    "water": false}                           drawn with the water surface effect
+//    "water": false,                           drawn with the water surface effect
+//    "facade": "brick"}                        a wall with the window grid of that style drawn on it:
+//                                              brick, glass, panel or stucco
 // The asset read from the file never changes. Each scene works on its own copies (SceneMaterials), so a
 // value set at run time (the sky's "_Rotation") starts again from the file in the next scene.
 #include <filesystem>
@@ -29,6 +31,7 @@ class Material {
   std::map<std::string, float, std::less<>> floats;
   bool emissive = false;
   bool water = false;
+  int facade = 0;  // 0 none, 1 brick, 2 glass, 3 panel, 4 stucco (as ModelData::Facade)
 
   float getFloat(std::string_view property, float fallback = 0.0f) const;
   void setFloat(std::string_view property, float value);

@@ -8,6 +8,7 @@
 #include "engine/media/Camera.h"
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
+#include "engine/media/ModelData.h"
 #include "engine/media/MusicSystem.h"
 #include "engine/media/MusicTrack.h"
 #include "engine/media/SceneMaterials.h"
@@ -29,6 +30,11 @@ void registerMediaTypes() {
                                           [](const std::filesystem::path& file, std::string& error) {
                                             return std::shared_ptr<const void>(Material::load(file, error));
                                           }});
+  // Models are read only by the window and the content check: a headless run never opens one.
+  Assets::registerKind(typeid(ModelData), {ModelData::kAssetKind, "models", ".glb",
+                                           [](const std::filesystem::path& file, std::string& error) {
+                                             return std::shared_ptr<const void>(ModelData::load(file, error));
+                                           }});
   registerEnum<MeshShape>({{"box", MeshShape::Box},
                            {"cylinder", MeshShape::Cylinder},
                            {"sphere", MeshShape::Sphere},

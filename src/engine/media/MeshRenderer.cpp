@@ -10,6 +10,13 @@ void MeshRenderer::describe(Type<MeshRenderer>& t) {
   t.field("material", &MeshRenderer::material);
   t.field("overrideColor", &MeshRenderer::overrideColor);
   t.field("color", &MeshRenderer::color);
+  t.field("secondColor", &MeshRenderer::secondColor);
+  t.field("model", &MeshRenderer::model);
+  t.field("node", &MeshRenderer::node);
+  t.field("isStatic", &MeshRenderer::isStatic);
+  t.field("castShadows", &MeshRenderer::castShadows);
+  t.field("lodDistance", &MeshRenderer::lodDistance);
+  t.field("lodNode", &MeshRenderer::lodNode);
 }
 
 Material* MeshRenderer::sharedMaterial() const {

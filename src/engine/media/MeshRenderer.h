@@ -7,8 +7,21 @@
 //   capsule   diameter 1, height 2 (ends included), along y
 //   plane     1 x 1 in x and z, facing +y
 //   quad      1 x 1 in x and y, facing -z
+// Or a model: `model` names content/models/NAME.glb and `node` one of its nodes (drawn with everything
+// below it, in the node's own frame: the object stands where the node would); an empty node draws the
+// whole model. A model's materials give its colours; those named "Paint..." take the renderer's colour.
+// A model that is missing or broken is drawn as the primitive `mesh` instead (the window says so once).
 // Its colour is the material's unless overrideColor is set; without a material it is plain `color`.
 // A disabled renderer (or an inactive object) is not drawn.
+//
+// Drawing hints, written by the tools that make the content:
+//   isStatic     never moves, never changes: the window merges it with its neighbours when the scene loads
+//                (changes to a static renderer after that are not seen);
+//   castShadows  casts a shadow in the sun;
+//   lodDistance  beyond this many metres from the camera `lodNode` is drawn instead (nothing when it is
+//                empty); 0 keeps the full model at every distance.
+#include <string>
+
 #include "engine/core/Asset.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -27,6 +40,13 @@ class MeshRenderer : public Component {
   Asset<Material> material;
   bool overrideColor = false;
   Color color;
+  Color secondColor;  // what a model's "PaintB" materials take (skin under clothes)
+  std::string model;
+  std::string node;
+  bool isStatic = false;
+  bool castShadows = true;
+  float lodDistance = 0.0f;
+  std::string lodNode;
 
   static void describe(Type<MeshRenderer>& t);
 

@@ -4,6 +4,7 @@
 #include "engine/motion/Animator.h"
 #include "engine/motion/AnimatorController.h"
 #include "engine/motion/ClipPlayer.h"
+#include "engine/motion/Gait.h"
 #include "engine/motion/MotionSystem.h"
 #include "engine/motion/PathContainer.h"
 #include "engine/motion/PathMover.h"
@@ -28,6 +29,7 @@ void registerMotionTypes() {
   Registrar<WheelRotator>::add("WheelRotator");
   Registrar<ClipPlayer>::add("ClipPlayer");
   Registrar<Animator>::add("Animator");
+  Registrar<Gait>::add("Gait");
 }
 
 void installMotion(World& world) {

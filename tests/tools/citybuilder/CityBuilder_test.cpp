@@ -2,11 +2,14 @@
 // what traffic and the autopilot rely on, and a faulty description is refused with the file and line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
+
+#include <glm/glm.hpp>
 
 #include "CityBuilder.h"
 #include "DistrictMap.h"
@@ -37,7 +40,8 @@ const char* kDistrict =
     "#11P#\n"
     "#####\n"
     "end\n"
-    "activity All 0 0 4 2\n";
+    "activity All 0 0 4 2\n"
+    "district brick 0 0 4 2 #884433\n";
 
 std::string tenLevels(const std::string& firstLevelJobs) {
   std::string out = "taxis Cab\n";
@@ -98,7 +102,13 @@ TEST(CityBuilder, AFaultyDistrictIsRefusedWithItsLine) {
        "district.txt:9: the area reaches outside the map (5 columns, 3 rows)"},
       {"facades #aaaaaa", "facades #aaaaa", "district.txt:2: colour 1: expected #rrggbb, got '#aaaaa'"},
       {"seed 1", "seeds 1", "district.txt:1: unknown line 'seeds'"},
-      {"end\n", "", "district.txt:8: the map has no 'end' line"},
+      {"end\n", "", "district.txt:9: the map has no 'end' line"},
+      {"district brick", "district timber",
+       "district.txt:10: style: expected stucco, brick, glass or docks, got 'timber'"},
+      {"#884433", "#88443", "district.txt:10: colour 1: expected #rrggbb, got '#88443'"},
+      {"district brick 0 0 4 2 #884433", "district brick 0 0",
+       "district.txt:10: expected: district stucco|brick|glass|docks FIRSTCOL FIRSTROW LASTCOL LASTROW "
+       "[#rrggbb ...]"},
   };
   for (const Case& c : cases) {
     std::string text = kDistrict;
@@ -156,6 +166,38 @@ TEST(CityBuilder, AFaultyLevelIsRefusedWithItsLine) {
   std::string nine = tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n");
   nine = nine.substr(0, nine.rfind("level L10"));
   EXPECT_EQ(failure(kDistrict, nine), "levels.txt:58: the game has 10 levels; the file describes 9");
+}
+
+TEST(CityBuilder, ABuildingIsItsOneBoxColliderAndItsFrontsFaceOutFromTheirWalls) {
+  // What dresses a building is drawn only: the taxi meets the same box as ever. A front turned the
+  // wrong way would stand inside the walls.
+  auto doc = citybuilder::Json::parse(CityBuilder::build(kContent), nullptr, true, true);
+  citybuilder::Json buildings;
+  for (auto& o : doc["objects"])
+    if (o["name"] == "City")
+      for (auto& part : o["children"])
+        if (part["name"] == "Buildings") buildings = part;
+  ASSERT_TRUE(buildings.contains("children"));
+  size_t fronts = 0;
+  std::set<std::string> models;
+  for (auto& b : buildings["children"]) {
+    ASSERT_EQ(b["components"].size(), 1u) << b["name"];
+    EXPECT_EQ(b["components"][0]["type"], "BoxCollider") << b["name"];
+    for (auto& part : b["children"]) {
+      for (auto& c : part["components"])
+        EXPECT_EQ(c["type"], "MeshRenderer") << b["name"] << "/" << part["name"];
+      const std::string name = part["name"];
+      if (name.rfind("Front", 0) != 0) continue;
+      ++fronts;
+      models.insert(part["components"][0]["model"].get<std::string>());
+      const float x = part["position"][0], z = part["position"][2];
+      const float yaw = part.contains("rotation") ? part["rotation"][1].get<float>() : 0.0f;
+      const glm::vec2 facing{std::sin(glm::radians(yaw)), std::cos(glm::radians(yaw))};
+      EXPECT_GT(glm::dot(facing, glm::vec2(x, z)), 0.0f) << b["name"] << "/" << name;
+    }
+  }
+  EXPECT_GT(fronts, 300u);
+  EXPECT_EQ(models, (std::set<std::string>{"Entrance", "RollDoor", "ShopAwning", "ShopSign"}));
 }
 
 TEST(RoadNetwork, EveryLaneOfTheCityReachesEveryOtherAndBaysHangOffTheirLane) {
