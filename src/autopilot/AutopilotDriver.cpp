@@ -455,12 +455,23 @@ AutopilotDriver::Obstacle AutopilotDriver::scan(eng::World& world, const Car& c)
     velocity.y = 0.0f;
     if (glm::length(velocity) > 30.0f) velocity = glm::vec3(0.0f);  // teleported, not moving
     const Clearance clear = clearanceFor(kind);
+    // A car wholly behind the taxi's middle that moves our way follows it: where it will be in a second
+    // lies ahead of the taxi only because it is catching up. Braking for that would let it run into the
+    // tail, and a lane car that has lost sight of the taxi in its watch shoves it along, into whoever is
+    // on the road ahead. Only where it is now counts (which is behind).
+    bool following = false;
+    if (kind == Kind::Car && glm::length(velocity) > 0.3f &&
+        glm::dot(glm::normalize(ground(velocity)), glm::normalize(ground(path.directionAt(s_)))) > 0.3f) {
+      following = true;
+      for (const glm::vec3& p : points)
+        if (path.project(p, s_, sEnd) >= s_ + 0.5f) following = false;
+    }
     float best = 1e9f;
     float sMin = 1e9f, sMax = -1e9f, sideMin = 1e9f, sideMax = -1e9f;
     for (float ahead : {0.0f, 0.8f, 1.6f, 2.4f}) {
       if (ahead > 2.0f && kind != Kind::Pedestrian && kind != Kind::Person) break;
       glm::vec3 shift = velocity * ahead;
-      if (ahead > 0.0f && glm::length(shift) < 0.3f) break;
+      if (ahead > 0.0f && (following || glm::length(shift) < 0.3f)) break;
       // Where a car is about to cross, wait well short of it: in front of its nose the taxi would be in
       // its watch, and it would stop for the taxi that waits for it.
       float keepOff = ahead > 0.0f && kind == Kind::Car ? 4.0f : 0.0f;

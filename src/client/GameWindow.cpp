@@ -40,6 +40,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiFocus.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "state/Constants.h"
 
@@ -250,6 +251,8 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   eng::UiSystem& ui = world.system<eng::UiSystem>();
 
   eng::Ref<eng::SceneObject> car;
+  // The level HUD's slot for the arrow, so the arrow keeps clear of the widgets laid out around it.
+  eng::Ref<eng::SceneObject> guidanceSlot;
   eng::Ref<eng::UiButton> hovered;
   glm::vec2 mouse(-1.0f);
   bool mouseMoved = true, mouseInside = false;
@@ -367,6 +370,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       m.renderer->sceneChanged();
       pointers.clear();
       car.reset();
+      guidanceSlot = world.findPath(GuidanceArrow::kSlotPath);
       carSeen = false;
       mouseMoved = true;
     }
@@ -411,7 +415,12 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     if (eng::SceneObject* c = car.get(); c && view.drawn) {
       const auto aim = GuidanceArrow::aim(world, *c);
-      if (view.mainCamera && aim) GuidanceArrow::draw(list, m.fonts.pick(22.0f * fh / 720.0f), *aim, fw, fh);
+      if (view.mainCamera && aim) {
+        const eng::SceneObject* slot = guidanceSlot.get();
+        const eng::ScreenRect at =
+            slot ? eng::UiRect::rectOf(*slot, fw, fh) : GuidanceArrow::defaultSlot(fw, fh);
+        GuidanceArrow::draw(list, m.fonts.pick(22.0f * fh / 720.0f), *aim, at);
+      }
       if (!view.mainCamera) GuidanceArrow::drawOnMap(list, view.viewProj, *c, aim, fw, fh, seconds);
     }
     if (mouseMoved) {

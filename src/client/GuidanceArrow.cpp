@@ -69,9 +69,14 @@ std::optional<GuidanceArrow::Aim> GuidanceArrow::aim(eng::World& world, const en
   return best;
 }
 
-void GuidanceArrow::draw(ImDrawList& list, ImFont* font, const Aim& aim, float width, float height) {
+eng::ScreenRect GuidanceArrow::defaultSlot(float width, float height) {
   const float s = height / 720.0f;
-  const ImVec2 centre(width * 0.5f, 96.0f * s);
+  return {width * 0.5f - kSlotWidth * 0.5f * s, 52.0f * s, kSlotWidth * s, kSlotHeight * s};
+}
+
+void GuidanceArrow::draw(ImDrawList& list, ImFont* font, const Aim& aim, const eng::ScreenRect& slot) {
+  const float s = slot.h / kSlotHeight;
+  const ImVec2 centre(slot.x + slot.w * 0.5f, slot.y + 44.0f * s);
   const float c = std::cos(aim.bearing), sn = std::sin(aim.bearing);
   // Screen y grows downwards, so this turns clockwise for a positive bearing.
   auto at = [&](float x, float y) {

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/ScreenRect.h"
+
 struct ImDrawList;
 struct ImFont;
 
@@ -31,8 +33,14 @@ class GuidanceArrow {
   // Where the arrow points now for the taxi `car`; nothing when no stop is active.
   static std::optional<Aim> aim(eng::World& world, const eng::SceneObject& car);
 
-  // Draws the arrow and the distance centred at the top of a screen `width` x `height` pixels.
-  static void draw(ImDrawList& list, ImFont* font, const Aim& aim, float width, float height);
+  // The level HUD object whose rectangle the arrow is drawn in.
+  static constexpr const char* kSlotPath = "/Canvas/GameControls/Guidance";
+  // Where the arrow goes on a screen without that object: centred at the top.
+  static eng::ScreenRect defaultSlot(float width, float height);
+  // Draws the arrow and the distance below it, centred at the top of `slot` (pixels); the drawing
+  // scales with the slot's height, which a full drawing fills (kSlotHeight reference units).
+  static constexpr float kSlotWidth = 120.0f, kSlotHeight = 118.0f;
+  static void draw(ImDrawList& list, ImFont* font, const Aim& aim, const eng::ScreenRect& slot);
   // On the big map (drawn with `viewProj`): a ring around the taxi and a pin on the stop, if any.
   static void drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const eng::SceneObject& car,
                         const std::optional<Aim>& aim, float width, float height, float seconds);

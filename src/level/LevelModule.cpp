@@ -4,6 +4,7 @@
 #include "level/BuSStopController.h"
 #include "level/FollowCamera.h"
 #include "level/GameUIController.h"
+#include "level/JobLine.h"
 #include "level/LevelController.h"
 #include "level/LevelObjective.h"
 #include "level/PassengerController.h"
@@ -26,6 +27,7 @@ void registerLevelTypes() {
   eng::Registrar<FollowCamera>::add("FollowCamera");
   eng::Registrar<LevelObjective>::add("LevelObjective");
   eng::Registrar<BigMapFraming>::add("BigMapFraming");
+  eng::Registrar<JobLine>::add("JobLine");
 }
 
 void resetLevelState() {

@@ -14,7 +14,7 @@ std::span<const GameSettings::Key> GameSettings::keys() {
   static const std::array<Key, 6> table = {{{&musicVolume, 0, 100, 80},
                                             {&effectsVolume, 0, 100, 80},
                                             {&cameraMode, 0, 2, 0},
-                                            {&graphicsQuality, 0, 2, 2},
+                                            {&graphicsQuality, 0, 2, 1},
                                             {&steeringSensitivity, 0, 100, 50},
                                             {&showFrameRate, 0, 1, 1}}};
   return table;

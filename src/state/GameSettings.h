@@ -4,7 +4,7 @@
 //   musicVolume          0..100, default 80   loudness of the music
 //   effectsVolume        0..100, default 80   loudness of every other sound (0 agrees with sound off)
 //   cameraMode           0..2,   default 0    near chase, far chase, bonnet
-//   graphicsQuality      0..2,   default 2    low, medium, high
+//   graphicsQuality      0..2,   default 1    low, medium, high
 //   steeringSensitivity  0..100, default 50   how quickly the keys turn the wheel; 50 is the tuning's own
 //   showFrameRate        0..1,   default 1    the frame-time readout shows
 //

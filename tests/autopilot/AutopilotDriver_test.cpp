@@ -344,6 +344,32 @@ TEST_F(Driver, KeepsGoingWhenACarComesTheOtherWayInItsOwnLane) {
   EXPECT_GT(slowest, 30.0f);
 }
 
+// A lane car coming up behind at its steady pace, the way one rounds a corner onto the taxi's street
+// just after the taxi set off: the taxi pulls away from it instead of braking for where the car is
+// about to be, which would let it run into the tail and shove the taxi along.
+TEST_F(Driver, PullsAwayFromACarCatchingUpBehindInsteadOfBrakingForIt) {
+  load(town({R"({"name": "Follower", "tag": "car", "position": [2, 0, -108.5], "components": [
+                 {"type": "RigidBody", "isKinematic": true},
+                 {"type": "BoxCollider", "size": [1.8, 1.4, 4.0], "center": [0, 0.8, 0]}]})"},
+            {2, 0.05f, -100}));
+  driver_.setGoal({{2, 0, -20}, {0, 0, 1}, false});
+  auto& follower = w_.object("/Follower").transform();
+  float closest = 1e9f;
+  bool brakedForIt = false;
+  ASSERT_TRUE(run(
+      [&] {
+        follower.setPosition(follower.position() + glm::vec3(0, 0, 5.0f / 60.0f));
+        // The follower's nose to the taxi's tail.
+        closest = std::min(closest, (pos().z - 2.1f) - (follower.position().z + 2.0f));
+        if (driver_.obstacle().name.rfind("/Follower", 0) == 0) brakedForIt = true;
+        return driver_.state() == AutopilotDriver::State::Arrived;
+      },
+      40))
+      << vec(pos());
+  EXPECT_FALSE(brakedForIt);
+  EXPECT_GT(closest, 0.5f);
+}
+
 TEST_F(Driver, TurnsRoundWhenTheGoalLiesBehind) {
   // Open ground, no roads: the way is a straight line, behind the taxi.
   load(aptest::scene("", {aptest::ground(), aptest::taxi({0, 0.05f, 0}, 0)}));

@@ -71,12 +71,8 @@ class PlayerControlsTest : public ::testing::Test {
 
 TEST_F(PlayerControlsTest, AGamepadPluggedInDrivesAndLetsGoWhenPulledOut) {
   client::PlayerControls controls(client::ControlBindings::defaults());
-  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                               SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(device, 0) << SDL_GetError();
-  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  SDL_Joystick* stick = plugIn(controls);
   ASSERT_NE(stick, nullptr) << SDL_GetError();
-  frame(controls);
   EXPECT_TRUE(w.logged("gamepad connected"));
 
   // A virtual pad's triggers travel the joystick's full range: -32768 is released.
@@ -99,7 +95,7 @@ TEST_F(PlayerControlsTest, AGamepadPluggedInDrivesAndLetsGoWhenPulledOut) {
   EXPECT_TRUE(in.handBrake);
 
   SDL_JoystickClose(stick);
-  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device_), 0);
   frame(controls);
   EXPECT_TRUE(w.logged("gamepad disconnected"));
   EXPECT_EQ(in.reverse, 0.0f);
@@ -110,27 +106,19 @@ TEST_F(PlayerControlsTest, AGamepadPluggedInDrivesAndLetsGoWhenPulledOut) {
 // The pad's Back button is the Escape key: each press is a new key-down, so it can close what it opened.
 TEST_F(PlayerControlsTest, EveryPressOfThePadsBackButtonIsAnEscape) {
   client::PlayerControls controls(client::ControlBindings::defaults());
-  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                               SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(device, 0) << SDL_GetError();
-  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  SDL_Joystick* stick = plugIn(controls);
   ASSERT_NE(stick, nullptr) << SDL_GetError();
-  frame(controls);
-  const int back =
-      client::ControlBindings::defaults().padButtons[static_cast<int>(client::ControlAction::Back)];
+  const auto back = static_cast<SDL_GameControllerButton>(
+      client::ControlBindings::defaults().padButtons[static_cast<int>(client::ControlAction::Back)]);
   ASSERT_GE(back, 0);
   for (int press = 0; press < 2; ++press) {
-    SDL_JoystickSetVirtualButton(stick, back, 1);
-    frame(controls);
-    w.frames(1);
+    button(controls, stick, back, true);
     EXPECT_TRUE(w->input().keyDown(eng::Key::Escape)) << "press " << press;
-    SDL_JoystickSetVirtualButton(stick, back, 0);
-    frame(controls);
-    w.frames(1);
+    button(controls, stick, back, false);
     EXPECT_FALSE(w->input().keyHeld(eng::Key::Escape)) << "press " << press;
   }
   SDL_JoystickClose(stick);
-  SDL_JoystickDetachVirtual(device);
+  SDL_JoystickDetachVirtual(device_);
 }
 
 TEST_F(PlayerControlsTest, ThePadsDpadAndAWorkAMenuAndAOnlyBrakesWhenNoMenuHasTheFocus) {

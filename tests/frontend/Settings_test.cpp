@@ -25,7 +25,7 @@ TEST(Settings, KeysAreCreatedWithTheirDefaultsOnTheFirstRunAndSurviveARestart) {
   auto first = test::runGame({"--headless", "--seed", "3", "--frames", "10", "--data-dir", dir});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   auto listed = test::runGame({"prefs", "--data-dir", dir});
-  for (const char* line : {"musicVolume=80\n", "effectsVolume=80\n", "cameraMode=0\n", "graphicsQuality=2\n",
+  for (const char* line : {"musicVolume=80\n", "effectsVolume=80\n", "cameraMode=0\n", "graphicsQuality=1\n",
                            "steeringSensitivity=50\n", "showFrameRate=1\n"})
     EXPECT_NE(listed.out.find(line), std::string::npos) << line << "in\n" << listed.out;
 

@@ -24,7 +24,7 @@ TEST(GameSettings, EnsureCreatesMissingKeysKeepsGoodValuesAndResetsOutOfRangeOne
       {"effectsVolume", 101, 80},
       {"cameraMode", 2, 2},
       {"cameraMode", -1, 0},
-      {"graphicsQuality", std::nullopt, 2},
+      {"graphicsQuality", std::nullopt, 1},
       {"showFrameRate", 0, 0},
       {"showFrameRate", 5, 1},
       {"steeringSensitivity", 100, 100},

@@ -1,0 +1,66 @@
+// The level HUD as the window lays it out: at the window sizes players use, every widget that can show
+// while driving lies on the screen and no two of them cover each other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/GuidanceArrow.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Str.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UiRect.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+struct Widget {
+  std::string path;
+  eng::ScreenRect rect;
+};
+
+// A widget is the topmost object with a rectangle of its own; an object that only stretches over its
+// parent (the driving controls' container) is a group, and its children are the widgets. Inactive
+// objects count too: the countdown and the reset button show during play.
+void collect(const eng::SceneObject& o, const std::string& path, const eng::ScreenRect& parent, float w,
+             float h, std::vector<Widget>& out) {
+  const eng::ScreenRect r = eng::UiRect::rectOf(o, w, h);
+  if (o.getComponent<eng::UiRect>() && !(r == parent)) {
+    out.push_back({path, r});
+    return;
+  }
+  for (const eng::Transform* c : o.transform().children())
+    collect(c->object(), path + "/" + c->object().name(), r, w, h, out);
+}
+
+bool overlap(const eng::ScreenRect& a, const eng::ScreenRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
+  test::TestWorld world;
+  ASSERT_TRUE(world.loadScene("GamePlay"));
+  // The arrow is drawn in this slot: without it the window would fall back to a place nobody checks.
+  world.object(client::GuidanceArrow::kSlotPath);
+  struct Size {
+    int w, h;
+  };
+  for (Size s : {Size{800, 600}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}}) {
+    const float W = static_cast<float>(s.w), H = static_cast<float>(s.h);
+    SCOPED_TRACE(eng::str(s.w, "x", s.h));
+    std::vector<Widget> widgets;
+    const eng::ScreenRect screen{0, 0, W, H};
+    for (const char* root : {"/Canvas/FrameRate", "/Canvas/GameControls"})
+      collect(world.object(root), root, screen, W, H, widgets);
+    ASSERT_GE(widgets.size(), 12u);  // cash, countdown, arrow, job line, speedometer, buttons...
+    for (size_t i = 0; i < widgets.size(); ++i) {
+      const eng::ScreenRect& a = widgets[i].rect;
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= W + 0.01f && a.y + a.h <= H + 0.01f)
+          << widgets[i].path << " leaves the screen";
+      for (size_t j = i + 1; j < widgets.size(); ++j)
+        EXPECT_FALSE(overlap(a, widgets[j].rect)) << widgets[i].path << " covers " << widgets[j].path;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Every taxi's passengers, in the real level scene with all of its seats taken: they board and leave
+// through the doors on the kerb side, walk round open doors and never through a door panel, never step
+// out on the traffic side, and end up standing on the pavement.
+#include <gtest/gtest.h>
+
+#include <glm/gtx/string_cast.hpp>
+
+#include "engine/core/Str.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/motion/Animator.h"
+#include "engine/motion/PathContainer.h"
+#include "engine/motion/PathMover.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "level/LevelController.h"
+#include "level/LevelFixture.h"
+#include "level/PassengerController.h"
+#include "level/PickandDropController.h"
+
+namespace {
+
+const char* const kTaxis[] = {"/Taxis/YellowCab", "/Taxis/CityRunner", "/Taxis/RoyalSedan",
+                              "/Taxis/MetroVan"};
+
+// How far a passenger's axis keeps from a door panel (the body's radius is 0.23).
+constexpr float kClearance = 0.2f;
+
+// The distance in the ground plane from `p` to a box-shaped door panel.
+float distanceToPanel(const eng::Transform& panel, glm::vec3 p) {
+  const glm::vec3 half = panel.localScale() * 0.5f;
+  glm::vec3 d = glm::inverse(panel.rotation()) * (p - panel.position());
+  d.y = 0.0f;
+  const glm::vec3 outside = glm::max(glm::abs(d) - glm::vec3(half.x, 0.0f, half.z), glm::vec3(0.0f));
+  return glm::length(outside);
+}
+
+// Where in the bay the taxi stands: centred, or as far off as parking allows, towards the kerb and back
+// or towards the road and forward.
+struct Stand {
+  const char* name;
+  glm::vec3 offset;  // in the bay's frame: +x towards the kerb, +z forward
+};
+constexpr Stand kStands[] = {
+    {"centred", {0, 0, 0}}, {"kerbward", {0.3f, 0, -0.6f}}, {"roadward", {-0.3f, 0, 0.6f}}};
+
+class TaxiSeats : public ::testing::TestWithParam<std::tuple<int, Stand>> {
+ protected:
+  void TearDown() override { eng::DrivingInput::shared().reset(); }
+};
+
+TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavement) {
+  const auto [taxiIndex, stand] = GetParam();
+  const std::string taxiPath = kTaxis[taxiIndex];
+  test::TestWorld w;
+  game::Constants::level = 0;
+  game::Constants::selectedTaxi = taxiIndex;
+  ASSERT_TRUE(w.loadScene("GamePlay"));
+  w.frames(2);
+  leveltest::Level lv(w, taxiPath);
+  lv.click("/Canvas/ObjectiveDialog/Box/StartButton");
+  lv.takeCall("/Canvas/Phone/YesButton", "/Canvas/Phone/NoButton");
+
+  // Stand the taxi in the first bay, held there, as a parked taxi is.
+  eng::SceneObject& taxi = w.object(taxiPath);
+  eng::Transform& bay = w.object("/Levels/Level1/Job1Pick").transform();
+  taxi.transform().setPose(bay.transformPoint(stand.offset) + glm::vec3(0, 0.05f, 0), bay.rotation());
+  lv.body().setKinematic(true);
+  lv.vehicle().setPlayerControl(false);
+  w.frames(2);
+
+  // Every seat taken: the stop's child i walks the taxi's path i (as a pick-up with the most passengers).
+  eng::SceneObject& stop = w.object("/Levels/Level1/Job1Pick/Point");
+  const auto& paths = lv.taxi().paths;
+  ASSERT_GE(stop.transform().childCount(), paths.size());
+  std::vector<eng::Ref<game::PassengerController>> riders;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    eng::SceneObject& p = stop.transform().child(i).object();
+    auto* mover = p.getComponent<eng::PathMover>();
+    mover->setPath(paths[i]);
+    mover->startMove();
+    p.getComponent<eng::Animator>()->setBool("Walk", true);
+    paths[i]->transform().find("sitpoint")->object().getComponent<eng::BoxCollider>()->setEnabled(true);
+    riders.emplace_back(p.getComponent<game::PassengerController>());
+  }
+  std::vector<const eng::Transform*> panels;
+  for (const eng::MeshRenderer* r : taxi.getComponentsInChildren<eng::MeshRenderer>())
+    if (r->object().name() == "DoorPanel") panels.push_back(&r->object().transform());
+  ASSERT_FALSE(panels.empty());
+
+  // The car's footprint, from its body: inside it a passenger is getting in or out.
+  const glm::vec3 body = w.object(taxiPath + "/Body").transform().localScale() * 0.5f;
+  std::vector<std::string> faults;
+  auto watch = [&](const char* phase) {
+    for (size_t i = 0; i < riders.size(); ++i) {
+      const glm::vec3 at = riders[i]->transform().position();
+      const glm::vec3 local = taxi.transform().inverseTransformPoint(at);
+      if (std::abs(local.x) < body.x && std::abs(local.z) < body.z) continue;
+      const std::string who = eng::str("passenger ", i + 1, " ", phase, " at ", glm::to_string(local));
+      if (local.x < 0.0f) faults.push_back(who + ": on the traffic side");
+      for (const eng::Transform* panel : panels)
+        if (distanceToPanel(*panel, at) < kClearance)
+          faults.push_back(who + ": through the door panel of " + panel->parent()->parent()->object().path());
+    }
+  };
+  auto all = [&](auto pred) {
+    for (auto& r : riders)
+      if (!pred(*r)) return false;
+    return true;
+  };
+
+  for (int f = 0;
+       f < 30 * 60 && !all([](auto& r) { return r.passengerStatus == game::PassengerStatus::Sit; }); ++f) {
+    w.frames(1);
+    watch("boarding");
+  }
+  ASSERT_TRUE(all([](auto& r) { return r.passengerStatus == game::PassengerStatus::Sit; }));
+  // Each in the seat of its own path: no walk crossed another seat's volume.
+  for (size_t i = 0; i < riders.size(); ++i)
+    EXPECT_EQ(riders[i]->transform().parent(), paths[i]->transform().find("sitpoint"))
+        << "passenger " << i + 1 << " took the seat at " << riders[i]->transform().parent()->object().path();
+
+  for (auto& r : riders) r->DropPassenger();
+  auto standing = [](game::PassengerController& r) {
+    return !r.sit && !r.closeDoor && r.template getComponent<eng::Animator>()->getBool("Idle");
+  };
+  for (int f = 0; f < 30 * 60 && !all(standing); ++f) {
+    w.frames(1);
+    watch("leaving");
+  }
+  ASSERT_TRUE(all(standing));
+  faults.resize(std::min<size_t>(faults.size(), 8));
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+
+  // Each stands on the pavement: a sidewalk slab right below, not the road and not a building.
+  auto& physics = w->system<eng::PhysicsWorld>();
+  for (size_t i = 0; i < riders.size(); ++i) {
+    const glm::vec3 at = riders[i]->transform().position();
+    eng::RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(at + glm::vec3(0, 1.0f, 0), {0, -1, 0}, 3.0f, hit));
+    const std::string under = hit.collider->object().name();
+    EXPECT_TRUE(under.rfind("Walk", 0) == 0 || under.rfind("Corner", 0) == 0)
+        << "passenger " << i + 1 << " stands on " << hit.collider->object().path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTaxi, TaxiSeats,
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::ValuesIn(kStands)),
+                         [](const auto& info) {
+                           return eng::str("Taxi", std::get<0>(info.param), "_",
+                                           std::get<1>(info.param).name);
+                         });
+
+}  // namespace
