@@ -2,6 +2,7 @@
 #include "game/GameModules.h"
 #include "level/BigMapFraming.h"
 #include "level/BuSStopController.h"
+#include "level/CarDoor.h"
 #include "level/FollowCamera.h"
 #include "level/GameUIController.h"
 #include "level/JobLine.h"
@@ -28,6 +29,7 @@ void registerLevelTypes() {
   eng::Registrar<LevelObjective>::add("LevelObjective");
   eng::Registrar<BigMapFraming>::add("BigMapFraming");
   eng::Registrar<JobLine>::add("JobLine");
+  eng::Registrar<CarDoor>::add("CarDoor");
 }
 
 void resetLevelState() {

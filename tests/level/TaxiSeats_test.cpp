@@ -3,10 +3,13 @@
 // out on the traffic side, and end up standing on the pavement.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <glm/gtx/string_cast.hpp>
 
 #include "engine/core/Str.h"
 #include "engine/media/MeshRenderer.h"
+#include "engine/media/ModelData.h"
 #include "engine/motion/Animator.h"
 #include "engine/motion/PathContainer.h"
 #include "engine/motion/PathMover.h"
@@ -23,16 +26,21 @@ namespace {
 const char* const kTaxis[] = {"/Taxis/YellowCab", "/Taxis/CityRunner", "/Taxis/RoyalSedan",
                               "/Taxis/MetroVan"};
 
-// How far a passenger's axis keeps from a door panel (the body's radius is 0.23).
+// How far a passenger's axis keeps from a door (the body's radius is 0.23).
 constexpr float kClearance = 0.2f;
 
-// The distance in the ground plane from `p` to a box-shaped door panel.
-float distanceToPanel(const eng::Transform& panel, glm::vec3 p) {
-  const glm::vec3 half = panel.localScale() * 0.5f;
-  glm::vec3 d = glm::inverse(panel.rotation()) * (p - panel.position());
-  d.y = 0.0f;
-  const glm::vec3 outside = glm::max(glm::abs(d) - glm::vec3(half.x, 0.0f, half.z), glm::vec3(0.0f));
-  return glm::length(outside);
+// A door as drawn: its object (at the hinge, turned as it swings) and the box its model part fills
+// there, panel and window.
+struct Panel {
+  const eng::Transform* door;
+  glm::vec3 min, max;
+};
+
+// The distance in the ground plane from `p` to a door.
+float distanceToPanel(const Panel& panel, glm::vec3 p) {
+  glm::vec3 d = glm::inverse(panel.door->rotation()) * (p - panel.door->position());
+  const glm::vec3 outside = glm::max(glm::max(panel.min - d, d - panel.max), glm::vec3(0.0f));
+  return glm::length(glm::vec2(outside.x, outside.z));
 }
 
 // Where in the bay the taxi stands: centred, or as far off as parking allows, towards the kerb and back
@@ -83,13 +91,26 @@ TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavemen
     paths[i]->transform().find("sitpoint")->object().getComponent<eng::BoxCollider>()->setEnabled(true);
     riders.emplace_back(p.getComponent<game::PassengerController>());
   }
-  std::vector<const eng::Transform*> panels;
-  for (const eng::MeshRenderer* r : taxi.getComponentsInChildren<eng::MeshRenderer>())
-    if (r->object().name() == "DoorPanel") panels.push_back(&r->object().transform());
+  std::vector<Panel> panels;
+  for (const eng::MeshRenderer* r : taxi.getComponentsInChildren<eng::MeshRenderer>()) {
+    if (r->node.rfind("Door", 0) != 0) continue;
+    std::string error;
+    const auto model = eng::ModelData::load(
+        std::filesystem::path(CURBSIDE_CONTENT_DIR) / "models" / (r->model + ".glb"), error);
+    ASSERT_TRUE(model) << error;
+    const eng::ModelPart part = eng::ModelPart::bake(*model, model->findNode(r->node));
+    ASSERT_FALSE(part.empty()) << r->model << " has no " << r->node;
+    panels.push_back({&r->object().transform(), part.boundsMin, part.boundsMax});
+  }
   ASSERT_FALSE(panels.empty());
 
-  // The car's footprint, from its body: inside it a passenger is getting in or out.
-  const glm::vec3 body = w.object(taxiPath + "/Body").transform().localScale() * 0.5f;
+  // The car's footprint, the solid colliders' outline: inside it a passenger is getting in or out.
+  glm::vec3 body(0.0f);
+  for (const eng::BoxCollider* c : taxi.getComponentsInChildren<eng::BoxCollider>()) {
+    if (c->isTrigger) continue;
+    const glm::vec3 at = taxi.transform().inverseTransformPoint(c->transform().position()) + c->center;
+    body = glm::max(body, glm::abs(at) + c->size * 0.5f);
+  }
   std::vector<std::string> faults;
   auto watch = [&](const char* phase) {
     for (size_t i = 0; i < riders.size(); ++i) {
@@ -98,9 +119,9 @@ TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavemen
       if (std::abs(local.x) < body.x && std::abs(local.z) < body.z) continue;
       const std::string who = eng::str("passenger ", i + 1, " ", phase, " at ", glm::to_string(local));
       if (local.x < 0.0f) faults.push_back(who + ": on the traffic side");
-      for (const eng::Transform* panel : panels)
-        if (distanceToPanel(*panel, at) < kClearance)
-          faults.push_back(who + ": through the door panel of " + panel->parent()->parent()->object().path());
+      for (const Panel& panel : panels)
+        if (distanceToPanel(panel, at) < kClearance)
+          faults.push_back(who + ": through the door " + panel.door->object().path());
     }
   };
   auto all = [&](auto pred) {

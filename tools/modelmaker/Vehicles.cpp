@@ -38,7 +38,8 @@ struct CarSpec {
   glm::vec3 glass{0.16f, 0.2f, 0.25f};
   bool roofSign = false, checkers = false, roofRails = false, cargoBox = false, stripe = false;
   glm::vec3 stripeColor{1.0f};
-  int doors = 0;  // taxis: 3 (both right, rear left) or 4
+  int doors = 0;           // taxis: 3 (both right, rear left) or 4
+  bool backDoors = false;  // two doors at the back, hinged at their outer edges (the van's back row)
 };
 
 // Where the pillar between front and rear doors stands.
@@ -187,8 +188,11 @@ Model car(const CarSpec& s, bool withWheels = true) {
   const float lampY = s.hoodFront - 0.1f;
   for (float side : {-1.0f, 1.0f}) {
     sh.box(head, {side * (hw - 0.24f), lampY, hl - 0.03f}, {0.34f, 0.11f, 0.06f}, 0.02f);
-    sh.box(tail, {side * (hw - 0.17f), s.belt - s.deckDrop - 0.16f, -hl + 0.02f}, {0.26f, 0.12f, 0.06f},
-           0.02f);
+    if (s.backDoors)  // upright at the corners, clear of the back doors
+      sh.box(tail, {side * (hw - 0.05f), s.belt - 0.2f, -hl + 0.02f}, {0.08f, 0.5f, 0.06f}, 0.02f);
+    else
+      sh.box(tail, {side * (hw - 0.17f), s.belt - s.deckDrop - 0.16f, -hl + 0.02f}, {0.26f, 0.12f, 0.06f},
+             0.02f);
   }
   sh.box(trim, {0, lampY - 0.02f, hl - 0.02f}, {s.width - 0.9f, 0.12f, 0.05f}, 0.02f);
   if (s.roofSign) {
@@ -242,6 +246,22 @@ Model car(const CarSpec& s, bool withWheels = true) {
     ds.box(dt, {d.side * 0.002f, h * 0.62f, -d.length * 0.75f}, {0.02f, 0.03f, 0.14f}, 0.005f);  // handle
     const float wh = (s.roof - s.belt) * 0.85f;
     ds.box(dg, {-d.side * 0.11f, h + wh * 0.5f, -d.length * 0.5f}, {0.02f, wh, d.length - 0.12f}, 0.0f);
+  }
+  // Back doors: between the upright tail lamps and above the bumper and plate, meeting in the middle;
+  // each hinges at its outer edge, its window just proud of the rear glass.
+  if (s.backDoors) {
+    const float hinge = hw - 0.1f, width = hinge - 0.01f;
+    const float y0 = s.sill + 0.3f, h = s.belt - 0.02f - y0, wh = (s.roof - s.belt) * 0.6f;
+    for (float side : {1.0f, -1.0f}) {
+      const int n = m.node(side > 0 ? "DoorBR" : "DoorBL", -1, {side * hinge, y0, -hl - 0.006f});
+      Shapes ds(m, n);
+      const int dp = m.material(doorMat);
+      const int dg = m.material({"Glass", s.glass, 0.05f, {}, 0.62f});
+      const int dt = m.material({"Trim", {0.1f, 0.1f, 0.11f}, 0.6f});
+      ds.box(dp, {-side * width * 0.5f, h * 0.5f, 0.025f}, {width - 0.02f, h, 0.05f}, 0.02f);
+      ds.box(dt, {-side * (width - 0.1f), h * 0.62f, -0.002f}, {0.14f, 0.03f, 0.02f}, 0.005f);  // handle
+      ds.box(dg, {-side * width * 0.5f, h + 0.02f + wh * 0.5f, 0.07f}, {width - 0.1f, wh, 0.02f}, 0.0f);
+    }
   }
   if (withWheels) {
     const Material tyre{"Tyre", {0.07f, 0.07f, 0.075f}, 0.95f};
@@ -341,6 +361,7 @@ CarSpec metroVan() {
   s.paint = {0.93f, 0.94f, 0.92f};
   s.roofSign = true, s.stripe = true, s.stripeColor = {0.12f, 0.64f, 0.48f};
   s.doors = 4;
+  s.backDoors = true;
   return s;
 }
 
