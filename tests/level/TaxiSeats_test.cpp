@@ -16,6 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "level/CarDoor.h"
 #include "level/LevelController.h"
 #include "level/LevelFixture.h"
 #include "level/PassengerController.h"
@@ -34,7 +35,13 @@ constexpr float kClearance = 0.2f;
 struct Panel {
   const eng::Transform* door;
   glm::vec3 min, max;
+  bool opens;        // a seat boards through it; the traffic side's doors stay shut
+  float widest = 0;  // the furthest it has swung so far, in degrees
 };
+
+float swungDegrees(const eng::Transform& door) {
+  return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(door.localRotation().w))));
+}
 
 // The distance in the ground plane from `p` to a door.
 float distanceToPanel(const Panel& panel, glm::vec3 p) {
@@ -100,7 +107,8 @@ TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavemen
     ASSERT_TRUE(model) << error;
     const eng::ModelPart part = eng::ModelPart::bake(*model, model->findNode(r->node));
     ASSERT_FALSE(part.empty()) << r->model << " has no " << r->node;
-    panels.push_back({&r->object().transform(), part.boundsMin, part.boundsMax});
+    panels.push_back({&r->object().transform(), part.boundsMin, part.boundsMax,
+                      r->getComponent<game::CarDoor>() != nullptr});
   }
   ASSERT_FALSE(panels.empty());
 
@@ -113,6 +121,7 @@ TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavemen
   }
   std::vector<std::string> faults;
   auto watch = [&](const char* phase) {
+    for (Panel& panel : panels) panel.widest = std::max(panel.widest, swungDegrees(*panel.door));
     for (size_t i = 0; i < riders.size(); ++i) {
       const glm::vec3 at = riders[i]->transform().position();
       const glm::vec3 local = taxi.transform().inverseTransformPoint(at);
@@ -136,6 +145,20 @@ TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavemen
     watch("boarding");
   }
   ASSERT_TRUE(all([](auto& r) { return r.passengerStatus == game::PassengerStatus::Sit; }));
+  // The doors as drawn: each the seats board through swung wide open on its hinge, the traffic side's
+  // never moved, and all are shut behind the seated passengers.
+  auto doorsSwungAndShut = [&](const char* phase) {
+    for (Panel& panel : panels) {
+      const std::string door = panel.door->object().path();
+      if (panel.opens)
+        EXPECT_GT(panel.widest, 55.0f) << door << " while " << phase;
+      else
+        EXPECT_LT(panel.widest, 1.0f) << door << " while " << phase;
+      EXPECT_LT(swungDegrees(*panel.door), 1.0f) << door << " after " << phase;
+      panel.widest = 0;
+    }
+  };
+  doorsSwungAndShut("boarding");
   // Each in the seat of its own path: no walk crossed another seat's volume.
   for (size_t i = 0; i < riders.size(); ++i)
     EXPECT_EQ(riders[i]->transform().parent(), paths[i]->transform().find("sitpoint"))
@@ -150,6 +173,7 @@ TEST_P(TaxiSeats, PassengersUseTheKerbSideWalkRoundOpenDoorsAndStandOnThePavemen
     watch("leaving");
   }
   ASSERT_TRUE(all(standing));
+  doorsSwungAndShut("leaving");
   faults.resize(std::min<size_t>(faults.size(), 8));
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 
