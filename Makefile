@@ -10,7 +10,7 @@ DEBUG_INFO ?= -g
 # are all a report's stack needs.
 ASAN_OPT ?= -O1 -g1 -fno-omit-frame-pointer
 
-.PHONY: deps configure build play test test-asan content check clean
+.PHONY: deps configure build play test test-asan content check screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +48,10 @@ content: configure
 
 check: build
 	@$(BUILD)/curbside check content
+
+# The README's pictures under docs/, taken in the window under Xvfb from fixed seeds and moments.
+screenshots: build
+	@scripts/screenshots $(BUILD)/curbside docs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -34,7 +34,8 @@ std::string usage() {
   return "usage: curbside [--headless] [--scene NAME] [--level N] [--taxi K] [--seed S]\n"
          "                [--seconds T | --frames N] [--script FILE] [--autopilot [--career]]\n"
          "                [--data-dir DIR] [--log FILE] [--screenshot FILE --at SECONDS]\n"
-         "                [--editor-mode] [--fullscreen] [--stats] [--quality 0|1|2] [--content DIR]\n"
+         "                [--editor-mode] [--fullscreen] [--stats] [--steady] [--quality 0|1|2]\n"
+         "                [--content DIR]\n"
          "       curbside check [DIR]\n"
          "       curbside prefs [--data-dir DIR]\n"
          "       curbside prefs set KEY VALUE [--data-dir DIR]\n";
@@ -114,6 +115,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
       o.fullscreen = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--steady") {
+      o.steady = true;
     } else if (a == "--scene") {
       o.scene = value;
     } else if (a == "--script") {

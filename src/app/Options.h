@@ -29,6 +29,7 @@ struct Options {
   bool editorMode = false;
   bool fullscreen = false;
   bool stats = false;
+  bool steady = false;               // --steady: window frames of 1/60 s of game time (see WindowSettings)
   std::optional<int> quality;        // --quality: graphics setting for this run (0 low, 1 medium, 2 high)
   std::filesystem::path contentDir;  // empty: the built-in content folder
 

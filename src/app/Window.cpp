@@ -33,6 +33,7 @@ int runWindow(const Options& options) {
   settings.frames = options.frames;
   settings.seconds = options.seconds;
   settings.stats = options.stats;
+  settings.steady = options.steady;
   settings.quality = options.quality;
   client::GameWindow window(settings);
   std::string error;

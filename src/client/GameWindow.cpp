@@ -356,6 +356,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     if (drawn > 0) stats.add(realDt);
     last = now;
     realDt = std::clamp(realDt, 0.0, kMaxFrameSeconds);
+    if (s.steady) realDt = 1.0 / 60.0;
 
     settingsScreen.apply(world);
     controls.update(world, static_cast<float>(realDt), pointers.driving(ui));
@@ -390,6 +391,10 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       vibrations = world.app().vibrations();
       shakeUntil = world.unscaledTime() + kShakeSeconds;
     }
+
+    // A steady run is played up to a second before its picture without drawing it: the last second
+    // is drawn so that what settles over frames (levels of detail, resolution) is as in play.
+    if (s.steady && s.screenshotAt && world.time() + 1.0 < *s.screenshotAt) continue;
 
     // --- drawing
     const float seconds = static_cast<float>(world.unscaledTime());

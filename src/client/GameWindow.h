@@ -30,6 +30,9 @@ struct WindowSettings {
   std::optional<double> seconds;       // end after this much real time
   bool stats = false;                  // print the frame time figures at exit
   std::optional<int> quality;          // graphics setting; none: the stored preference, else medium
+  // Each frame covers 1/60 s of game time however long it takes, as headless, so a seed and a moment
+  // give the same picture every time; frames more than a second before screenshotAt are not drawn.
+  bool steady = false;
 };
 
 class GameWindow {
