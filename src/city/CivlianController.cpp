@@ -37,6 +37,7 @@ void CivlianController::onTriggerEnter(eng::Collider& other) {
                              ": tagged \"Taxi\" but no VehicleController on it or above");
   if (vehicle->speedKmh() < kKillingSpeedKmh) return;
   Constants::levelFailMessage = "You hit the civilian...";
+  hitSpeedKmh_ = vehicle->speedKmh();
   Dead();
 }
 
@@ -44,7 +45,7 @@ void CivlianController::Dead() {
   audioSource->playOneShot(deathSound);
   anim->setBool("Dead", true);
   if (eng::PathMover* mover = getComponent<eng::PathMover>()) mover->stop();
-  GameUIController::instance->GameFailed();
+  GameUIController::instance->failLevel({FailCause::Pedestrian, hitSpeedKmh_});
 }
 
 }  // namespace game

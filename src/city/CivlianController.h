@@ -36,6 +36,7 @@ class CivlianController : public eng::Component {
  private:
   eng::Ref<eng::Animator> anim{"anim"};
   eng::Ref<eng::AudioSource> audioSource{"audioSource"};
+  float hitSpeedKmh_ = 0.0f;  // the taxi's speed when it hit, for the failure dialog
 };
 
 }  // namespace game

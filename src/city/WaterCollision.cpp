@@ -14,7 +14,7 @@ void WaterCollision::describe(eng::Type<WaterCollision>& t) {
 void WaterCollision::onTriggerEnter(eng::Collider& other) {
   if (!other.object().compareTag("Taxi")) return;
   Constants::levelFailMessage = isWater ? "You drop into water..." : "You dropped...";
-  GameUIController::instance->GameFailed();
+  GameUIController::instance->failLevel({isWater ? FailCause::Water : FailCause::Fall});
 }
 
 }  // namespace game

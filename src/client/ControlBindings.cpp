@@ -19,8 +19,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kActionNames[kControlActionCount] = {
-    "throttle", "reverse", "left", "right", "handBrake", "back", "pause", "map", "fullscreen", "horn"};
+constexpr const char* kActionNames[kControlActionCount] = {"throttle",   "reverse", "left",   "right",
+                                                           "handBrake",  "back",    "pause",  "map",
+                                                           "fullscreen", "horn",    "camera", "lookBack"};
 
 std::optional<ControlAction> actionFromName(std::string_view name) {
   for (int i = 0; i < kControlActionCount; ++i)
@@ -63,12 +64,16 @@ ControlBindings ControlBindings::defaults() {
   set(ControlAction::Map, {SDL_SCANCODE_M});
   set(ControlAction::Fullscreen, {SDL_SCANCODE_F11});
   set(ControlAction::Horn, {SDL_SCANCODE_H});
+  set(ControlAction::Camera, {SDL_SCANCODE_C});
+  set(ControlAction::LookBack, {SDL_SCANCODE_B});
   b.padButtons.fill(-1);
   b.padButtons[static_cast<int>(ControlAction::HandBrake)] = SDL_CONTROLLER_BUTTON_A;
   b.padButtons[static_cast<int>(ControlAction::Back)] = SDL_CONTROLLER_BUTTON_B;
   b.padButtons[static_cast<int>(ControlAction::Pause)] = SDL_CONTROLLER_BUTTON_START;
   b.padButtons[static_cast<int>(ControlAction::Map)] = SDL_CONTROLLER_BUTTON_Y;
   b.padButtons[static_cast<int>(ControlAction::Horn)] = SDL_CONTROLLER_BUTTON_X;
+  b.padButtons[static_cast<int>(ControlAction::Camera)] = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+  b.padButtons[static_cast<int>(ControlAction::LookBack)] = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
   return b;
 }
 
@@ -135,7 +140,8 @@ std::optional<ControlBindings> ControlBindings::parse(std::string_view text, std
       for (auto& [name, button] : value.items()) {
         auto action = actionFromName(name);
         if (!action || !ControlBindings::padAction(*action)) {
-          error = str("\"gamepad\": \"", name, "\" is not a gamepad action (handBrake, back, pause, map)");
+          error = str("\"gamepad\": \"", name,
+                      "\" is not a gamepad action (handBrake, back, pause, map, horn, camera, lookBack)");
           return std::nullopt;
         }
         int code = -1;
@@ -199,7 +205,8 @@ std::string ControlBindings::toJson() const {
 // Gamepad buttons have no fullscreen or driving-axis actions: the sticks and triggers drive.
 bool ControlBindings::padAction(ControlAction a) {
   return a == ControlAction::HandBrake || a == ControlAction::Back || a == ControlAction::Pause ||
-         a == ControlAction::Map || a == ControlAction::Horn;
+         a == ControlAction::Map || a == ControlAction::Horn || a == ControlAction::Camera ||
+         a == ControlAction::LookBack;
 }
 
 bool ControlBindings::saveTo(const std::filesystem::path& dataDir, std::string& error) const {

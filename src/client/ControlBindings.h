@@ -3,8 +3,9 @@
 //
 //   {"keys": {"throttle": ["Up", "W"], "reverse": ["Down", "S"], "left": ["Left", "A"],
 //             "right": ["Right", "D"], "handBrake": ["Space"], "back": ["Escape"], "pause": ["P"],
-//             "map": ["M"], "fullscreen": ["F11"]},
-//    "gamepad": {"handBrake": "a", "back": "b", "pause": "start", "map": "y"},
+//             "map": ["M"], "fullscreen": ["F11"], "horn": ["H"], "camera": ["C"], "lookBack": ["B"]},
+//    "gamepad": {"handBrake": "a", "back": "b", "pause": "start", "map": "y", "horn": "x",
+//                "camera": "rightshoulder", "lookBack": "leftshoulder"},
 //    "steeringSeconds": 0.3, "centeringSeconds": 0.15, "stickDeadZone": 0.15}
 //
 // Key names are SDL's key names ("Up", "Left Shift", "Keypad 8"); gamepad buttons are SDL's controller
@@ -20,8 +21,21 @@
 
 namespace client {
 
-enum class ControlAction { Throttle, Reverse, Left, Right, HandBrake, Back, Pause, Map, Fullscreen, Horn };
-inline constexpr int kControlActionCount = 10;
+enum class ControlAction {
+  Throttle,
+  Reverse,
+  Left,
+  Right,
+  HandBrake,
+  Back,
+  Pause,
+  Map,
+  Fullscreen,
+  Horn,
+  Camera,    // the next camera mode
+  LookBack,  // held: the camera looks behind the taxi
+};
+inline constexpr int kControlActionCount = 12;
 
 struct ControlBindings {
   // Key scancodes per action (SDL_Scancode values).

@@ -22,8 +22,10 @@
 #include "client/FontSet.h"
 #include "client/FrameStats.h"
 #include "client/GuidanceArrow.h"
+#include "client/Minimap.h"
 #include "client/PlayerControls.h"
 #include "client/PointerRouter.h"
+#include "client/RoadAhead.h"
 #include "client/SceneRenderer.h"
 #include "client/Screenshot.h"
 #include "client/SettingsScreen.h"
@@ -34,6 +36,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
+#include "engine/media/Camera.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
@@ -42,6 +45,7 @@
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "level/JobLine.h"
 #include "state/Constants.h"
 
 namespace client {
@@ -253,6 +257,10 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
   eng::Ref<eng::SceneObject> car;
   // The level HUD's slot for the arrow, so the arrow keeps clear of the widgets laid out around it.
   eng::Ref<eng::SceneObject> guidanceSlot;
+  // The minimap's slot, and the job line whose route the minimap, the big map and the road ahead draw.
+  eng::Ref<eng::SceneObject> minimapSlot;
+  eng::Ref<game::JobLine> jobLine;
+  Minimap minimap;
   eng::Ref<eng::UiButton> hovered;
   glm::vec2 mouse(-1.0f);
   bool mouseMoved = true, mouseInside = false;
@@ -372,6 +380,10 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
       pointers.clear();
       car.reset();
       guidanceSlot = world.findPath(GuidanceArrow::kSlotPath);
+      minimapSlot = world.findPath(Minimap::kSlotPath);
+      minimap.sceneChanged();
+      jobLine.reset();
+      if (auto lines = world.findAll<game::JobLine>(); !lines.empty()) jobLine = lines.front();
       carSeen = false;
       mouseMoved = true;
     }
@@ -420,13 +432,27 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     if (eng::SceneObject* c = car.get(); c && view.drawn) {
       const auto aim = GuidanceArrow::aim(world, *c);
+      static const std::vector<glm::vec3> kNoRoute;
+      const game::JobLine* line = jobLine.get();
+      const auto* guide = line && line->route() ? &*line->route() : nullptr;
+      const std::vector<glm::vec3>& route = guide ? guide->points : kNoRoute;
+      if (view.mainCamera && guide)
+        if (const eng::Camera* cam = eng::Camera::main())
+          RoadAhead::draw(list, world, view.viewProj, cam->object().transform().position(), *c, route, fw, fh,
+                          seconds);
+      if (const eng::SceneObject* slot = minimapSlot.get();
+          view.mainCamera && slot && slot->activeInHierarchy()) {
+        const eng::Transform& t = c->transform();
+        minimap.draw(list, world, t.position(), t.forward(), route, guide ? &guide->stop : nullptr,
+                     eng::UiRect::rectOf(*slot, fw, fh));
+      }
       if (view.mainCamera && aim) {
         const eng::SceneObject* slot = guidanceSlot.get();
         const eng::ScreenRect at =
             slot ? eng::UiRect::rectOf(*slot, fw, fh) : GuidanceArrow::defaultSlot(fw, fh);
         GuidanceArrow::draw(list, m.fonts.pick(22.0f * fh / 720.0f), *aim, at);
       }
-      if (!view.mainCamera) GuidanceArrow::drawOnMap(list, view.viewProj, *c, aim, fw, fh, seconds);
+      if (!view.mainCamera) GuidanceArrow::drawOnMap(list, view.viewProj, *c, aim, route, fw, fh, seconds);
     }
     if (mouseMoved) {
       hovered = mouseInside ? ui.hitTest(mouse) : nullptr;

@@ -101,7 +101,8 @@ void GuidanceArrow::draw(ImDrawList& list, ImFont* font, const Aim& aim, const e
 }
 
 void GuidanceArrow::drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const eng::SceneObject& car,
-                              const std::optional<Aim>& aim, float width, float height, float seconds) {
+                              const std::optional<Aim>& aim, const std::vector<glm::vec3>& route, float width,
+                              float height, float seconds) {
   auto toScreen = [&](glm::vec3 p) {
     const glm::vec4 c = viewProj * glm::vec4(p, 1.0f);
     const float w = std::fabs(c.w) > 1e-6f ? c.w : 1e-6f;
@@ -109,6 +110,13 @@ void GuidanceArrow::drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const
   };
   const float s = height / 720.0f;
   const float pulse = 0.5f + 0.5f * std::sin(seconds * 5.0f);
+  if (route.size() >= 2) {
+    std::vector<ImVec2> line;
+    line.reserve(route.size());
+    for (glm::vec3 p : route) line.push_back(toScreen(p));
+    list.AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(20, 40, 70, 220), 0, 9.0f * s);
+    list.AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(70, 175, 255, 255), 0, 5.0f * s);
+  }
   const ImVec2 taxi = toScreen(car.transform().position());
   list.AddCircle(taxi, (14.0f + 6.0f * pulse) * s, IM_COL32(255, 214, 48, 255), 32, 3.0f * s);
   list.AddCircleFilled(taxi, 5.0f * s, IM_COL32(255, 214, 48, 255), 16);

@@ -4,6 +4,7 @@
 // active object tagged "PickPoint" or "DropPoint" whose sibling "p" is active); with several, the one
 // nearest the taxi. The arrow turns with the view: straight up means straight ahead of the camera.
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -41,9 +42,11 @@ class GuidanceArrow {
   // scales with the slot's height, which a full drawing fills (kSlotHeight reference units).
   static constexpr float kSlotWidth = 120.0f, kSlotHeight = 118.0f;
   static void draw(ImDrawList& list, ImFont* font, const Aim& aim, const eng::ScreenRect& slot);
-  // On the big map (drawn with `viewProj`): a ring around the taxi and a pin on the stop, if any.
+  // On the big map (drawn with `viewProj`): the route to the stop (the guide's points; empty: none), a
+  // ring around the taxi and a pin on the stop, if any.
   static void drawOnMap(ImDrawList& list, const glm::mat4& viewProj, const eng::SceneObject& car,
-                        const std::optional<Aim>& aim, float width, float height, float seconds);
+                        const std::optional<Aim>& aim, const std::vector<glm::vec3>& route, float width,
+                        float height, float seconds);
 };
 
 }  // namespace client

@@ -15,6 +15,7 @@
 #include "engine/platform/ads/AdSimulation.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
+#include "level/FollowCamera.h"
 
 namespace client {
 
@@ -75,6 +76,23 @@ constexpr std::array<std::pair<SDL_GameControllerButton, eng::Key>, 5> kMenuButt
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, eng::Key::Right},
 }};
 
+// The actions a key press sets off (the rest drive, and are read from the held keys).
+constexpr std::array<ControlAction, 7> kPressActions = {
+    ControlAction::Back, ControlAction::Pause,  ControlAction::Map,     ControlAction::Fullscreen,
+    ControlAction::Horn, ControlAction::Camera, ControlAction::LookBack};
+
+// The game's camera keys reach it only through the camera actions, never as the keys themselves.
+bool cameraKey(eng::Key k) {
+  return k == game::FollowCamera::kCycleKey || k == game::FollowCamera::kLookBackKey;
+}
+
+// Lets go of the camera keys whose actions `bound` says the released key or button carried.
+template <class Bound>
+void releaseCameraKeys(const Bound& bound, eng::World& world) {
+  if (bound(ControlAction::Camera)) world.input().release(game::FollowCamera::kCycleKey);
+  if (bound(ControlAction::LookBack)) world.input().release(game::FollowCamera::kLookBackKey);
+}
+
 bool menuFocused(eng::World& world) {
   const auto* focus = world.findSystem<eng::UiFocus>();
   return focus && focus->focused();
@@ -134,6 +152,12 @@ void PlayerControls::action(ControlAction a, eng::World& world) {
     case ControlAction::Horn:
       horn_ = true;
       break;
+    case ControlAction::Camera:
+      world.input().press(game::FollowCamera::kCycleKey);
+      break;
+    case ControlAction::LookBack:
+      world.input().press(game::FollowCamera::kLookBackKey);
+      break;
     default:
       break;  // driving is read from the held state in update()
   }
@@ -146,14 +170,14 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
       const SDL_Scancode s = e.key.keysym.scancode;
       // The back key over an ad closes the ad and nothing else (no pause dialog left behind it).
       if (bindings_.keyBound(ControlAction::Back, s) && closeCover(world)) break;
-      if (auto k = keyOf(s)) world.input().press(*k);
-      for (ControlAction a : {ControlAction::Back, ControlAction::Pause, ControlAction::Map,
-                              ControlAction::Fullscreen, ControlAction::Horn})
+      if (auto k = keyOf(s); k && !cameraKey(*k)) world.input().press(*k);
+      for (ControlAction a : kPressActions)
         if (bindings_.keyBound(a, s)) action(a, world);
       break;
     }
     case SDL_KEYUP:
-      if (auto k = keyOf(e.key.keysym.scancode)) world.input().release(*k);
+      if (auto k = keyOf(e.key.keysym.scancode); k && !cameraKey(*k)) world.input().release(*k);
+      releaseCameraKeys([&](ControlAction a) { return bindings_.keyBound(a, e.key.keysym.scancode); }, world);
       // Back presses Escape whatever key it is bound to, so letting go of that key lets go of Escape:
       // otherwise Escape stays held and the next Back is no key-down at all.
       if (bindings_.keyBound(ControlAction::Back, e.key.keysym.scancode))
@@ -183,6 +207,9 @@ void PlayerControls::handle(const SDL_Event& e, eng::World& world) {
       break;
     case SDL_CONTROLLERBUTTONUP:
       menuButton(e.cbutton.button, false, world);
+      releaseCameraKeys(
+          [&](ControlAction a) { return bindings_.padButtons[static_cast<int>(a)] == e.cbutton.button; },
+          world);
       if (bindings_.padButtons[static_cast<int>(ControlAction::Back)] == e.cbutton.button)
         world.input().release(eng::Key::Escape);
       break;

@@ -10,7 +10,8 @@
 // script or the autopilot can drive while the player touches nothing.
 //
 // Presses: the back key presses Escape (the game's back key); the pause and map keys press the level's
-// own buttons (KeyShortcuts.h); every other key reaches the game's input as itself.
+// own buttons (KeyShortcuts.h); the camera and look-back keys press the game's camera keys
+// (FollowCamera.h), which reach the game no other way; every other key reaches the game's input as itself.
 //
 // Menus: while a menu or dialog holds the focus (eng::UiFocus) the pad's d-pad is the arrow keys and its A
 // is Enter; there is nothing to drive then, so A pulls no hand brake. A button taken for the menu stays

@@ -24,9 +24,9 @@ using game::GameSettings;
 
 namespace {
 
-constexpr const char* kActionLabels[kControlActionCount] = {"Accelerate",  "Brake / reverse", "Steer left",
-                                                            "Steer right", "Hand brake",      "Back",
-                                                            "Pause",       "Big map",         "Full screen"};
+constexpr const char* kActionLabels[kControlActionCount] = {
+    "Accelerate", "Brake / reverse", "Steer left",  "Steer right", "Hand brake",  "Back",
+    "Pause",      "Big map",         "Full screen", "Horn",        "Camera view", "Look back"};
 
 // The keys ImGui's keyboard navigation reads, by SDL scancode (KeysDown has room for all of them).
 constexpr std::array<std::pair<ImGuiKey_, SDL_Scancode>, 8> kNavKeys = {{

@@ -19,8 +19,6 @@ namespace game {
 namespace {
 
 constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
-constexpr eng::Key kCycleKey = eng::Key::C;
-constexpr eng::Key kLookBackKey = eng::Key::B;
 constexpr float kSkin = 0.05f;  // kept between the camera's sphere and what it met
 
 // Rotation whose +z looks along `dir` with +y as near world up as possible.

@@ -18,6 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Input.h"
 
 namespace eng {
 template <class T>
@@ -30,6 +31,10 @@ namespace game {
 class FollowCamera : public eng::Component {
  public:
   enum Mode { NearChase = 0, FarChase = 1, Bonnet = 2 };
+  // The game's camera keys. The window presses them for whatever the player bound to the camera and
+  // look-back actions, and only then, so a rebound key is the only one that works.
+  static constexpr eng::Key kCycleKey = eng::Key::C;
+  static constexpr eng::Key kLookBackKey = eng::Key::B;
 
   eng::Ref<eng::SceneObject> target;
   float distance = 9.0f;    // behind the taxi, near chase

@@ -7,6 +7,7 @@
 
 #include "ads/AdsManager.h"
 #include "engine/core/Describe.h"
+#include "engine/core/Str.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioListener.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "frontend/SettingsMenu.h"
+#include "route/ActiveStop.h"
 #include "state/Constants.h"
 
 namespace game {
@@ -59,6 +61,9 @@ void GameUIController::describe(eng::Type<GameUIController>& t) {
   t.field("timer", &GameUIController::timer);
   t.field("cashText", &GameUIController::cashText);
   t.field("phonecallDialogue", &GameUIController::phonecallDialogue);
+  t.field("failCauseText", &GameUIController::failCauseText);
+  t.field("timeUpCauseText", &GameUIController::timeUpCauseText);
+  t.field("levelFiguresText", &GameUIController::levelFiguresText);
   t.op("GameFailed", &GameUIController::GameFailed);
   t.op("GameCompleted", &GameUIController::GameCompleted);
   t.op("ParkingMessageShow", &GameUIController::ParkingMessageShow);
@@ -165,11 +170,65 @@ void GameUIController::ParkingMessageColor(bool parked) {
 }
 
 void GameUIController::GameFailed() {
+  failLevel({Constants::timeUp ? FailCause::TimeUp : FailCause::Unknown});
+}
+
+void GameUIController::failLevel(Failure failure) {
   if (levelEnded_) return;  // the first ending of a level wins
   levelEnded_ = true;
   Constants::GameFailed = true;
   startRoutine(WaitForGameFailed());
   levelFailText->setText(Constants::levelFailMessage);
+  if (failure.leg == Failure::Leg::None)
+    if (eng::SceneObject* stop = route::ActiveStop::find(world()))
+      failure.leg = stop->compareTag("DropPoint") ? Failure::Leg::ToDropOff : Failure::Leg::ToPickUp;
+  const std::string line = describeFailure(failure);
+  if (eng::UiText* t = failCauseText.get()) t->setText(line);
+  if (eng::UiText* t = timeUpCauseText.get()) t->setText(line);
+}
+
+std::string GameUIController::describeFailure(const Failure& f) {
+  switch (f.cause) {
+    case FailCause::TimeUp:
+      switch (f.leg) {
+        case Failure::Leg::ToPickUp:
+          return "The countdown ran out before you reached the pick-up.";
+        case Failure::Leg::ToDropOff:
+          return "The countdown ran out with your passengers still on board.";
+        case Failure::Leg::None:
+          break;
+      }
+      return "The countdown ran out.";
+    case FailCause::Pedestrian:
+      if (f.speedKmh > 0.0f)
+        return eng::str("The taxi hit a pedestrian at ", static_cast<long long>(std::lround(f.speedKmh)),
+                        " km/h.");
+      return "The taxi hit a pedestrian.";
+    case FailCause::Water:
+      return "The taxi went into the water.";
+    case FailCause::Fall:
+      return "The taxi went over the edge.";
+    case FailCause::Unknown:
+      break;
+  }
+  return "The shift ended early.";
+}
+
+void GameUIController::fareCollected(int amount) {
+  fares_.push_back(amount);
+}
+
+std::string GameUIController::describeFigures(const std::vector<int>& fares, int reward, int seconds) {
+  std::string line = "Fares  ";
+  long long total = 0;
+  for (size_t i = 0; i < fares.size(); ++i) {
+    line += eng::str(i ? " + $" : "$", fares[i]);
+    total += fares[i];
+  }
+  if (fares.empty()) line += "none";
+  if (fares.size() > 1) line += eng::str(" = $", total);
+  seconds = std::max(seconds, 0);
+  return eng::str(line, "\nReward  $", reward, "\nTime  ", seconds / 60, ":", eng::zeroPad(seconds % 60, 2));
 }
 
 eng::Routine GameUIController::WaitForGameFailed() {
@@ -194,6 +253,7 @@ void GameUIController::GameCompleted() {
 
 void GameUIController::recordTime() {
   const int seconds = static_cast<int>(std::ceil(eng::Time::time() - startedAt_));
+  secondsUsed_ = seconds;
   const std::string key = PrefKeys::bestTime(Constants::level);
   const bool known = eng::Prefs::hasKey(key);
   newRecord_ = known && seconds < eng::Prefs::getInt(key);
@@ -208,7 +268,9 @@ eng::Routine GameUIController::WaitForGameCompleted() {
   GameCompletedDialogue->setActive(true);
   if (Constants::level == eng::Prefs::getInt(Constants::LastLevelUnLock))
     addToPref(Constants::LastLevelUnLock, 1);
-  addToPref(Constants::totalCoins, eng::Random::range(5000, 10000));
+  const int reward = eng::Random::range(5000, 10000);
+  addToPref(Constants::totalCoins, reward);
+  if (eng::UiText* t = levelFiguresText.get()) t->setText(describeFigures(fares_, reward, secondsUsed_));
   withAds(this, "ShowOrvidAd", [](AdsManager& ads) { ads.ShowOrvidAd(); });
   addToPref(Constants::gamePlayTime, 1);
   if (eng::Prefs::getInt(Constants::gamePlayTime) % 2 == 1)

@@ -5,6 +5,11 @@
 // completion shows its dialog after 5 s, unlocks the next level when the highest one was played, pays the
 // reward and may ask for a review. A level ends once: the first ending wins and later calls of
 // GameFailed() or GameCompleted() do nothing. A completion also keeps the level's best time.
+//
+// Besides the lines the dialogs have always had, the failure and time-up dialogs say what happened (the
+// cause the raiser gave, else the countdown when it ran out) and the completion dialog lists the level's
+// fares, the reward and the time the level took. Those lines are optional scene fields: left unset,
+// nothing more is written.
 #include <string>
 #include <vector>
 
@@ -21,6 +26,16 @@ class UiText;
 }  // namespace eng
 
 namespace game {
+
+// Why a level failed, as the failure dialog tells it.
+enum class FailCause { Unknown, TimeUp, Pedestrian, Water, Fall };
+
+// What the level's end knew about a failure, for its line in the dialog.
+struct Failure {
+  FailCause cause = FailCause::Unknown;
+  float speedKmh = 0.0f;  // of the taxi, when it hit someone (0: not known)
+  enum class Leg { None, ToPickUp, ToDropOff } leg = Leg::None;  // the job under way
+};
 
 class GameUIController : public eng::Component {
  public:
@@ -42,6 +57,9 @@ class GameUIController : public eng::Component {
   eng::Ref<eng::SceneObject> timer;  // the countdown display
   eng::Ref<eng::UiText> cashText;
   eng::Ref<eng::SceneObject> phonecallDialogue;
+  eng::Ref<eng::UiText> failCauseText;     // in the failure dialog: what happened
+  eng::Ref<eng::UiText> timeUpCauseText;   // in the time-up dialog: what happened
+  eng::Ref<eng::UiText> levelFiguresText;  // in the completion dialog: fares, reward, time
 
   static inline eng::Ref<GameUIController> instance{"GameUIController.instance"};
 
@@ -51,7 +69,11 @@ class GameUIController : public eng::Component {
   void update() override;
 
   void GameFailed();
+  // GameFailed() with the cause known to the raiser (a pedestrian, the water).
+  void failLevel(Failure failure);
   void GameCompleted();
+  // A drop-off paid `amount`: listed in the completion dialog.
+  void fareCollected(int amount);
   void ParkingMessageShow(const std::string& msg);
   void ParkingMessageColor(bool parked);
 
@@ -82,6 +104,12 @@ class GameUIController : public eng::Component {
   // completion sets the best time but is no record yet.
   bool newRecord() const { return newRecord_; }
   int adscount() const { return adscount_; }
+  const std::vector<int>& fares() const { return fares_; }
+
+  // The failure dialog's line for a failure.
+  static std::string describeFailure(const Failure& failure);
+  // The completion dialog's lines: "Fares  $742 + $615 = $1357", "Reward  $7412", "Time  4:05".
+  static std::string describeFigures(const std::vector<int>& fares, int reward, int seconds);
 
  private:
   void playButtonSound();
@@ -94,6 +122,8 @@ class GameUIController : public eng::Component {
   bool levelEnded_ = false;
   bool newRecord_ = false;
   double startedAt_ = 0.0;
+  int secondsUsed_ = 0;
+  std::vector<int> fares_;
 };
 
 }  // namespace game

@@ -55,6 +55,7 @@ eng::VehicleController* JobLine::taxi() {
 
 void JobLine::update() {
   eng::VehicleController* car = taxi();
+  route_.reset();
   if (!car) return;
   const eng::Transform& pose = car->object().transform();
   const bool held = !car->playerControl();
@@ -77,6 +78,7 @@ void JobLine::update() {
     step = point->compareTag("DropPoint") ? Step::DriveToDropOff : Step::DriveToPickUp;
     const auto& route = guide_.query(world(), pose.position(), pose.forward());
     if (route) {
+      route_ = route;
       metres = route->length;
     } else {
       glm::vec3 d = point->transform().position() - pose.position();

@@ -5,7 +5,9 @@
 // taxi's speed in km/h and whether it rolls forward (D) or backward (R).
 //
 // It only reads the scene: the taxi is the first enabled vehicle tagged "Taxi"; the distance is the
-// route guide's length to the active stop, the straight line while the guide has no route.
+// route guide's length to the active stop, the straight line while the guide has no route. The route it
+// measured is kept for the maps and the road ahead to draw, so all of them show the same way.
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -36,11 +38,16 @@ class JobLine : public eng::Component {
 
   void update() override;
 
+  // The route to the active stop as of this frame's update; nothing while no stop is open (a call
+  // rings, the passengers walk) or the level has no taxi.
+  const std::optional<route::GuideRoute>& route() const { return route_; }
+
  private:
   eng::VehicleController* taxi();
 
   eng::Ref<eng::VehicleController> taxi_;
   route::RouteGuide guide_;
+  std::optional<route::GuideRoute> route_;
 };
 
 }  // namespace game

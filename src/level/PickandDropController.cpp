@@ -197,7 +197,9 @@ eng::Routine PickandDropController::TaxiParkedForDrop(eng::Ref<eng::SceneObject>
   for (PassengerController* p : getComponentsInChildren<PassengerController>())
     passengerController.emplace_back(p);
   const std::string& coins = Constants::totalCoins;
-  eng::Prefs::setInt(coins, eng::Prefs::getInt(coins) + eng::Random::range(500, 1000));
+  const int fare = eng::Random::range(500, 1000);
+  eng::Prefs::setInt(coins, eng::Prefs::getInt(coins) + fare);
+  GameUIController::instance->fareCollected(fare);
   GameUIController::instance->timer->setActive(false);
   world().sendMessage(*other, "DropPassengers", eng::Value::refs(paths));
   if (Constants::activeCounter < Constants::totalPositions) {

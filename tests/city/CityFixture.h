@@ -17,16 +17,18 @@ inline std::string vec(glm::vec3 v) {
   return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }
 
-// GameUIController with the dialogs a failure shows: /UI/Failed (with its reason line /UI/Failed/Reason)
-// and /UI/TimeUp, both hidden.
+// GameUIController with the dialogs a failure shows: /UI/Failed (with its reason line /UI/Failed/Reason
+// and the line saying what happened, /UI/Failed/Cause) and /UI/TimeUp (with /UI/TimeUp/Cause), hidden.
 inline std::string failureScreens() {
   return R"({"name": "UI", "components": [{"type": "GameUIController",
       "objectiveDialogue": "./Objective", "GameFailedDialogue": "./Failed", "timeUpDialogue": "./TimeUp",
-      "levelFailText": "./Failed/Reason", "cashText": "./Cash"}],
+      "levelFailText": "./Failed/Reason", "cashText": "./Cash", "failCauseText": "./Failed/Cause",
+      "timeUpCauseText": "./TimeUp/Cause"}],
     "children": [
       {"name": "Objective", "active": false},
-      {"name": "Failed", "active": false, "children": [{"name": "Reason", "components": [{"type": "UiText"}]}]},
-      {"name": "TimeUp", "active": false},
+      {"name": "Failed", "active": false, "children": [{"name": "Reason", "components": [{"type": "UiText"}]},
+                                                         {"name": "Cause", "components": [{"type": "UiText"}]}]},
+      {"name": "TimeUp", "active": false, "children": [{"name": "Cause", "components": [{"type": "UiText"}]}]},
       {"name": "Cash", "components": [{"type": "UiText"}]}]})";
 }
 

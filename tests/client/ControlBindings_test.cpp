@@ -44,6 +44,8 @@ TEST(ControlBindings, FirstRunWritesTheDefaultsAndReadsThemBack) {
   EXPECT_EQ(first.keyNames(ControlAction::Back), (Names{"Escape", "AC Back"}));
   EXPECT_EQ(first.keyNames(ControlAction::Fullscreen), (Names{"F11"}));
   EXPECT_EQ(first.padButtonName(ControlAction::HandBrake), "a");
+  EXPECT_EQ(first.keyNames(ControlAction::Camera), Names{"C"});
+  EXPECT_EQ(first.keyNames(ControlAction::LookBack), Names{"B"});
 }
 
 TEST(ControlBindings, AFileChangesWhatItNamesAndKeepsTheRest) {

@@ -208,4 +208,36 @@ TEST(PlayerControls, TheBackKeyClosesAFullScreenAdAndNothingElse) {
   EXPECT_TRUE(a.w->input().keyDown(eng::Key::Escape));
 }
 
+// The camera keys are actions like the others: rebound, the new key works the camera and the old one no
+// longer does; look-back lasts while its key is held.
+TEST(PlayerControls, ReboundCameraKeysWorkTheCameraAndTheOldOnesNoLonger) {
+  test::TestWorld w;
+  w.load(R"({"objects": []})");
+  client::ControlBindings b = client::ControlBindings::defaults();
+  b.keys[static_cast<int>(client::ControlAction::Camera)] = {SDL_SCANCODE_V};
+  b.keys[static_cast<int>(client::ControlAction::LookBack)] = {SDL_SCANCODE_R};
+  client::PlayerControls controls(b);
+  auto key = [&](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    controls.handle(e, w.world());
+    w.frames(1);
+  };
+  struct Case {
+    SDL_Scancode code;
+    bool cycles, looksBack;
+  };
+  for (Case c : {Case{SDL_SCANCODE_V, true, false}, Case{SDL_SCANCODE_C, false, false},
+                 Case{SDL_SCANCODE_R, false, true}, Case{SDL_SCANCODE_B, false, false}}) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.code));
+    key(c.code, true);
+    EXPECT_EQ(w->input().keyDown(eng::Key::C), c.cycles);
+    w.frames(1);
+    EXPECT_EQ(w->input().keyHeld(eng::Key::B), c.looksBack);
+    key(c.code, false);
+    EXPECT_FALSE(w->input().keyHeld(eng::Key::B));
+  }
+}
+
 }  // namespace

@@ -10,7 +10,9 @@
 #include "engine/media/RenderSettings.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ads/AdSimulation.h"
+#include "level/LevelController.h"
 #include "level/LevelFixture.h"
+#include "level/TimeManager.h"
 
 namespace {
 
@@ -148,6 +150,59 @@ TEST_F(GameUITest, AFailurePaysAtOnceAndShowsItsDialogHalfASecondLater) {
   EXPECT_EQ(eng::AudioSystem::listenerVolume(), 0.0f);
   EXPECT_EQ(eng::Time::timeScale(), 0.0f);
   EXPECT_TRUE(asked(from, "orvid") || asked(from, "audience"));  // the Orvid chain
+}
+
+// The completion dialog's figures come from the level as it was played: each drop-off's fare, in order,
+// their sum, the reward paid with the dialog and the time the level took (the one kept as its best).
+TEST_F(GameUITest, TheCompletionDialogListsTheFaresTheRewardAndTheTimeOfTheLevel) {
+  auto handOut = [] { game::LevelController::instance->ActivePickAndDropPositions(); };
+  std::vector<int> fares;
+  for (const char* drop : {"Drop1", "Drop2"}) {
+    handOut();
+    handOut();
+    int before = lv.coins();
+    lv.park(drop);
+    w.frames(1);
+    fares.push_back(lv.coins() - before);
+    w.seconds(4.2);  // control back before the next job
+  }
+  ASSERT_TRUE(lv.ui().levelEnded());
+  EXPECT_EQ(lv.ui().fares(), fares);
+  const int before = lv.coins();
+  ASSERT_TRUE(w.stepUntil([&] { return lv.shown("/Canvas/Completed"); }, 6.0));
+  const int reward = lv.coins() - before;
+  const int seconds = w.prefs().getInt("bestTime0");
+  EXPECT_GE(seconds, 4);  // the first job's 4.2 s at least: the figure is the level's own
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Completed/Figures").text,
+            eng::str("Fares  $", fares[0], " + $", fares[1], " = $", fares[0] + fares[1], "\nReward  $",
+                     reward, "\nTime  0:", eng::zeroPad(seconds, 2)));
+}
+
+// A countdown that runs out says which leg of the job it caught.
+TEST(GameUIController, ATimeUpSaysWhichLegOfTheJobTheCountdownCaught) {
+  struct Case {
+    int handedOut;  // positions of level 0 switched on
+    bool pickedUp;  // the pick-up is served (its marker hidden)
+    const char* line;
+  };
+  const Case cases[] = {{0, false, "The countdown ran out."},
+                        {1, false, "The countdown ran out before you reached the pick-up."},
+                        {2, true, "The countdown ran out with your passengers still on board."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    test::TestWorld w;
+    game::Constants::level = 0;
+    w.load(leveltest::levelScene({}));
+    w.frames(1);
+    Level lv(w);
+    for (int i = 0; i < c.handedOut; ++i) game::LevelController::instance->ActivePickAndDropPositions();
+    if (c.pickedUp) w.object("/Levels/L0/Pick1/p").setActive(false);
+    w.get<game::TimeManager>("/Canvas/Controls/Timer").timer = 0.5f;
+    ASSERT_TRUE(w.stepUntil([&] { return lv.shown("/Canvas/TimeUp"); }, 2.0));
+    EXPECT_EQ(w.get<eng::UiText>("/Canvas/TimeUp/Cause").text, c.line);
+    eng::Time::setTimeScale(1);
+    eng::AudioSystem::setListenerVolume(1);
+  }
 }
 
 TEST(GameUIController, CompletionUnlocksOnlyTheHighestLevelPaysAndAsksForAReviewOnOddCounts) {

@@ -100,7 +100,9 @@ inline std::string levelScene(const FixtureOptions& o) {
      "audioSource": "/Audio/Ui", "rateUsDialogue": "/Canvas/RateUs", "panel": "/Canvas/Controls/Panel",
      "gameControls": "/Canvas/Controls", "bigMapCam": "/BigMap", "cancelButton": "/Canvas/Cancel",
      "parkingMessage": "/Canvas/Controls/Message", "resetButton": "/Canvas/Controls/Reset",
-     "timer": "/Canvas/Controls/Timer", "cashText": "/Canvas/Controls/Cash", "phonecallDialogue": "/Canvas/Phone"}]},
+     "timer": "/Canvas/Controls/Timer", "cashText": "/Canvas/Controls/Cash", "phonecallDialogue": "/Canvas/Phone",
+     "failCauseText": "/Canvas/Failed/Cause", "timeUpCauseText": "/Canvas/TimeUp/Cause",
+     "levelFiguresText": "/Canvas/Completed/Figures"}]},
   {"name": "Canvas", "components": [{"type": "UiCanvas"}], "children": [
     {"name": "Controls", "children": [
       {"name": "Panel"},
@@ -112,9 +114,12 @@ inline std::string levelScene(const FixtureOptions& o) {
                   o.timerShown ? "true" : "false", R"(, "components": [{"type": "UiText"},
          {"type": "TimeManager", "timerText": "."}]}]},
     {"name": "Cancel", "active": false},
-    {"name": "Paused", "active": false}, {"name": "Completed", "active": false},
-    {"name": "Failed", "active": false, "children": [{"name": "Reason", "components": [{"type": "UiText"}]}]},
-    {"name": "TimeUp", "active": false}, {"name": "RateUs", "active": false},
+    {"name": "Paused", "active": false},
+    {"name": "Completed", "active": false, "children": [{"name": "Figures", "components": [{"type": "UiText"}]}]},
+    {"name": "Failed", "active": false, "children": [{"name": "Reason", "components": [{"type": "UiText"}]},
+                                                      {"name": "Cause", "components": [{"type": "UiText"}]}]},
+    {"name": "TimeUp", "active": false, "children": [{"name": "Cause", "components": [{"type": "UiText"}]}]},
+    {"name": "RateUs", "active": false},
     {"name": "Objective", "active": false, "children": [{"name": "Ok", "components": [{"type": "UiButton", "bindings": [
        {"target": "/GameUI", "component": "GameUIController", "op": "ObjectiveOk"},
        {"target": "/Canvas/Phone", "component": "PhoneCallController", "op": "CallMakeFirst"}]}]}]},

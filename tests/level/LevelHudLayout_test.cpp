@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/GuidanceArrow.h"
+#include "client/Minimap.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
 #include "engine/core/Transform.h"
@@ -40,8 +41,10 @@ bool overlap(const eng::ScreenRect& a, const eng::ScreenRect& b) {
 TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
   test::TestWorld world;
   ASSERT_TRUE(world.loadScene("GamePlay"));
-  // The arrow is drawn in this slot: without it the window would fall back to a place nobody checks.
+  // The arrow and the minimap are drawn in these slots: without the arrow's the window would fall back to
+  // a place nobody checks, without the minimap's there would be no minimap.
   world.object(client::GuidanceArrow::kSlotPath);
+  world.object(client::Minimap::kSlotPath);
   struct Size {
     int w, h;
   };
@@ -52,7 +55,7 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
     const eng::ScreenRect screen{0, 0, W, H};
     for (const char* root : {"/Canvas/FrameRate", "/Canvas/GameControls"})
       collect(world.object(root), root, screen, W, H, widgets);
-    ASSERT_GE(widgets.size(), 12u);  // cash, countdown, arrow, job line, speedometer, buttons...
+    ASSERT_GE(widgets.size(), 13u);  // cash, countdown, arrow, minimap, job line, speedometer, buttons...
     for (size_t i = 0; i < widgets.size(); ++i) {
       const eng::ScreenRect& a = widgets[i].rect;
       EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= W + 0.01f && a.y + a.h <= H + 0.01f)
