@@ -1,3 +1,5 @@
+#include "city/AmbienceArea.h"
+#include "city/CitySounds.h"
 #include "city/CivlianController.h"
 #include "city/Poles.h"
 #include "city/TrafficActive.h"
@@ -20,9 +22,13 @@ void registerCityTypes() {
   eng::Registrar<WaterCollision>::add("WaterCollision");
   eng::Registrar<Poles>::add("Poles");
   eng::Registrar<trig>::add("trig");
+  eng::Registrar<CitySounds>::add("CitySounds");
+  eng::Registrar<AmbienceArea>::add("AmbienceArea");
 }
 
-// The city's components keep no process-wide state.
-void resetCityState() {}
+// The city's only process-wide state is the level's city sounds, which belong to its scene.
+void resetCityState() {
+  CitySounds::instance = nullptr;
+}
 
 }  // namespace game

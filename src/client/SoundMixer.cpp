@@ -86,12 +86,78 @@ struct SoundMixer::Hum {
   }
 };
 
+// The city's placed loops: like the engine, a silent carrier on a reserved channel whose effect fills the
+// stream, here with up to kPlacedLoops loops, each at its voice's pitch, volume and pan. The main thread
+// hands each slot its sample (a chunk that lives as long as the mixer), rate, gain and pan through
+// atomics; a slot whose sample changes starts the new one from its beginning and from silence. A slot let
+// go fades out and is not given to another voice until that fade has surely been heard.
+struct SoundMixer::Placed {
+  struct Slot {
+    std::atomic<Mix_Chunk*> sample{nullptr};
+    std::atomic<float> rate{1.0f}, gain{0.0f}, pan{0.0f};
+    // audio thread only
+    Mix_Chunk* heardSample = nullptr;
+    double phase = 0.0;
+    float heardGain = 0.0f, heardPan = 0.0f;
+    // main thread only
+    unsigned long long voice = 0;
+    float idleFor = 1.0f;  // seconds since it was let go
+  };
+  static constexpr float kReuseAfter = 0.1f;  // well over one device buffer
+  std::array<Slot, kPlacedLoops> slots;
+  LoopMixer mixer;  // audio thread only
+  std::vector<Uint8> silence;
+  Mix_Chunk* carrier = nullptr;
+  int deviceChannels = 2;
+
+  static void SDLCALL effect(int, void* stream, int len, void* self) {
+    static_cast<Placed*>(self)->fill(static_cast<Sint16*>(stream), len);
+  }
+  void fill(Sint16* out, int len) {
+    const int ch = deviceChannels;
+    const int outFrames = len / static_cast<int>(sizeof(Sint16) * static_cast<unsigned>(ch));
+    std::array<MixLoop, kPlacedLoops> loops;
+    std::array<Slot*, kPlacedLoops> from;
+    int n = 0;
+    for (Slot& slot : slots) {
+      Mix_Chunk* sample = slot.sample.load(std::memory_order_acquire);
+      if (sample != slot.heardSample) {
+        slot.heardSample = sample;
+        slot.phase = 0.0;
+        slot.heardGain = 0.0f;
+        slot.heardPan = slot.pan.load(std::memory_order_relaxed);
+      }
+      if (!sample) continue;
+      MixLoop& m = loops[static_cast<size_t>(n)];
+      m.samples = reinterpret_cast<const int16_t*>(sample->abuf);
+      m.frames = static_cast<long>(sample->alen / (sizeof(Sint16) * static_cast<unsigned>(ch)));
+      m.rate = slot.rate.load(std::memory_order_relaxed);
+      m.fromGain = slot.heardGain;
+      m.toGain = slot.heardGain = slot.gain.load(std::memory_order_relaxed);
+      m.fromPan = slot.heardPan;
+      m.toPan = slot.heardPan = slot.pan.load(std::memory_order_relaxed);
+      m.phase = slot.phase;
+      from[static_cast<size_t>(n++)] = &slot;
+    }
+    mixer.mix(loops.data(), n, ch, out, outFrames);
+    for (int i = 0; i < n; ++i) from[static_cast<size_t>(i)]->phase = loops[static_cast<size_t>(i)].phase;
+  }
+  ~Placed() {
+    if (carrier) {
+      Mix_HaltChannel(kPlacedChannel);
+      Mix_UnregisterAllEffects(kPlacedChannel);
+      Mix_FreeChunk(carrier);
+    }
+  }
+};
+
 SoundMixer::SoundMixer() = default;
 
 SoundMixer::~SoundMixer() {
   if (!open_) return;
   music_.reset();
   hum_.reset();
+  placed_.reset();
   Mix_HaltChannel(-1);
   chunks_.clear();
   Mix_CloseAudio();
@@ -105,8 +171,9 @@ bool SoundMixer::open(const std::filesystem::path& contentDir) {
   }
   open_ = true;
   channels_ = Mix_AllocateChannels(32);
-  Mix_ReserveChannels(2);  // the engine's and the tyres'
+  Mix_ReserveChannels(kReservedChannels);  // the engine's, the tyres' and the placed loops'
   channelVoice_.assign(static_cast<size_t>(channels_), 0);
+  channelPan_.assign(static_cast<size_t>(channels_), 0.0f);
   music_ = std::make_unique<MusicPlayer>();
 
   int freq = 0, channels = 0;
@@ -139,8 +206,18 @@ bool SoundMixer::open(const std::filesystem::path& contentDir) {
     hum->count = 1;
   }
   if (format != AUDIO_S16SYS || channels < 1) {
-    eng::Log::warning("the audio device is not 16-bit: no engine sound");
+    eng::Log::warning("the audio device is not 16-bit: no engine sound and no sounds placed in the city");
     return true;
+  }
+  auto placed = std::make_unique<Placed>();
+  placed->deviceChannels = channels;
+  placed->silence.assign(4096u * static_cast<unsigned>(channels) * sizeof(Sint16), 0);
+  placed->carrier = Mix_QuickLoad_RAW(placed->silence.data(), static_cast<Uint32>(placed->silence.size()));
+  if (placed->carrier) {
+    Mix_RegisterEffect(kPlacedChannel, &Placed::effect, nullptr, placed.get());
+    Mix_Volume(kPlacedChannel, MIX_MAX_VOLUME);
+    Mix_PlayChannel(kPlacedChannel, placed->carrier, -1);
+    placed_ = std::move(placed);
   }
   hum->deviceChannels = channels;
   hum->silence.assign(4096u * static_cast<unsigned>(channels) * sizeof(Sint16), 0);
@@ -174,6 +251,7 @@ int SoundMixer::play(Chunk& c, bool loop) {
     // Every channel is busy: open more rather than cut a sound.
     channels_ = Mix_AllocateChannels(channels_ * 2);
     channelVoice_.resize(static_cast<size_t>(channels_), 0);
+    channelPan_.resize(static_cast<size_t>(channels_), 0.0f);
     ch = Mix_PlayChannel(-1, c.chunk, loop ? -1 : 0);
   }
   return ch;
@@ -187,20 +265,70 @@ float SoundMixer::humPitch(float speedKmh) {
   return 0.75f + 1.25f * std::clamp(speedKmh / 120.0f, 0.0f, 1.2f);
 }
 
-void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) {
-  if (!open_) return;
-  if (auto* music = world.findSystem<eng::MusicSystem>()) music_->update(*music);
-  auto* audio = world.findSystem<eng::AudioSystem>();
-  if (!audio) return;
-  for (auto id : audio->endedThisFrame()) {
-    auto it = voiceChannel_.find(id);
-    if (it == voiceChannel_.end()) continue;
-    if (channelVoice_[static_cast<size_t>(it->second)] == id) {
+void SoundMixer::release(unsigned long long voice) {
+  if (auto it = voiceChannel_.find(voice); it != voiceChannel_.end()) {
+    if (channelVoice_[static_cast<size_t>(it->second)] == voice) {
       Mix_HaltChannel(it->second);
       channelVoice_[static_cast<size_t>(it->second)] = 0;
     }
     voiceChannel_.erase(it);
   }
+  if (placed_)
+    for (auto& slot : placed_->slots)
+      if (slot.voice == voice) {
+        slot.gain.store(0.0f, std::memory_order_relaxed);
+        slot.voice = 0;
+        slot.idleFor = 0.0f;
+      }
+}
+
+void SoundMixer::panChannel(int channel, float pan) {
+  float& last = channelPan_[static_cast<size_t>(channel)];
+  if (std::fabs(pan - last) < 1.0f / 128.0f) return;
+  last = pan;
+  float left = 1.0f, right = 1.0f;
+  LoopMixer::balance(pan, left, right);
+  // Full on both sides takes the panning effect off the channel altogether.
+  Mix_SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0f)),
+                 static_cast<Uint8>(std::lround(right * 255.0f)));
+}
+
+void SoundMixer::placedLoops(const eng::AudioSystem& audio, float realDt) {
+  if (!placed_) return;
+  auto& slots = placed_->slots;
+  for (auto& slot : slots)
+    if (!slot.voice) slot.idleFor += realDt;
+  for (const auto& v : audio.voices()) {
+    if (!v.spatial || !v.loop || !v.clip || v.clip->file.empty()) continue;
+    auto slot = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.voice == v.id; });
+    const bool heard = v.audible && v.volume > 0.0f;
+    if (slot == slots.end()) {
+      if (!heard) continue;
+      Chunk* c = chunk(v.clip->file);
+      if (!c->chunk) continue;
+      // More placed loops than slots: the rest wait, silent, for one to come free.
+      slot = std::find_if(slots.begin(), slots.end(),
+                          [](const auto& s) { return !s.voice && s.idleFor >= Placed::kReuseAfter; });
+      if (slot == slots.end()) continue;
+      slot->voice = v.id;
+      slot->pan.store(v.pan, std::memory_order_relaxed);
+      slot->sample.store(c->chunk, std::memory_order_release);
+    } else if (!heard) {
+      release(v.id);
+      continue;
+    }
+    slot->rate.store(v.pitch, std::memory_order_relaxed);
+    slot->gain.store(std::clamp(v.volume, 0.0f, 1.0f), std::memory_order_relaxed);
+    slot->pan.store(v.pan, std::memory_order_relaxed);
+  }
+}
+
+void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) {
+  if (!open_) return;
+  if (auto* music = world.findSystem<eng::MusicSystem>()) music_->update(*music);
+  auto* audio = world.findSystem<eng::AudioSystem>();
+  if (!audio) return;
+  for (auto id : audio->endedThisFrame()) release(id);
   const auto& voices = audio->voices();
   // The heard volumes already carry the player's effects volume (the audio system's); music has its own.
   auto level = [](float volume) {
@@ -218,29 +346,35 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
         break;
       }
     }
-  if (engineVoice)
-    if (auto it = voiceChannel_.find(engineVoice->id); it != voiceChannel_.end()) {
-      if (channelVoice_[static_cast<size_t>(it->second)] == engineVoice->id) {
-        Mix_HaltChannel(it->second);
-        channelVoice_[static_cast<size_t>(it->second)] = 0;
-      }
-      voiceChannel_.erase(it);
-    }
+  if (engineVoice && voiceChannel_.count(engineVoice->id)) release(engineVoice->id);
+  // Placed loops go through their own channel; everything else gets a channel of its own.
+  auto onChannel = [&](const eng::AudioSystem::Voice& v) {
+    return !(v.spatial && v.loop && placed_) && !(engineVoice && v.id == engineVoice->id) && v.clip &&
+           !v.clip->file.empty();  // made in code: nothing to play
+  };
+  auto startOnChannel = [&](const eng::AudioSystem::Voice& v) {
+    Chunk* c = chunk(v.clip->file);
+    if (!c->chunk) return;
+    const int ch = play(*c, v.loop);
+    if (ch < 0) return;
+    channelVoice_[static_cast<size_t>(ch)] = v.id;
+    voiceChannel_[v.id] = ch;
+    Mix_Volume(ch, level(v.volume));
+    panChannel(ch, v.pan);
+  };
   for (auto id : audio->startedThisFrame()) {
-    if (engineVoice && id == engineVoice->id) continue;
     auto v = std::find_if(voices.begin(), voices.end(), [&](const auto& x) { return x.id == id; });
-    if (v == voices.end() || !v->clip || v->clip->file.empty()) continue;  // over already, or made in code
-    Chunk* c = chunk(v->clip->file);
-    if (!c->chunk) continue;
-    const int ch = play(*c, v->loop);
-    if (ch < 0) continue;
-    channelVoice_[static_cast<size_t>(ch)] = id;
-    voiceChannel_[id] = ch;
-    Mix_Volume(ch, level(v->volume));
+    // Over already; or culled at birth, when a one-shot is dropped (a loop starts once it is heard).
+    if (v == voices.end() || !onChannel(*v) || !v->audible) continue;
+    startOnChannel(*v);
   }
   for (const auto& v : voices) {
+    if (!onChannel(v)) continue;
     auto it = voiceChannel_.find(v.id);
-    if (it == voiceChannel_.end()) continue;
+    if (it == voiceChannel_.end()) {
+      if (v.loop && v.audible) startOnChannel(v);  // back from being culled
+      continue;
+    }
     const size_t ch = static_cast<size_t>(it->second);
     if (channelVoice_[ch] != v.id || !Mix_Playing(it->second)) {
       // The mixer ran the sound out (its clip is shorter than the audio system thinks) or gave the
@@ -249,8 +383,14 @@ void SoundMixer::update(eng::World& world, float realDt, eng::SceneObject* car) 
       voiceChannel_.erase(it);
       continue;
     }
+    if (!v.audible) {
+      release(v.id);
+      continue;
+    }
     Mix_Volume(it->second, level(v.volume));
+    panChannel(it->second, v.pan);
   }
+  placedLoops(*audio, realDt);
 
   const float heard = audio->listenerPresent() ? audio->volume() * audio->effectsVolume() : 0.0f;
   heard_ = heard;
@@ -300,7 +440,9 @@ void SoundMixer::oneShot(const char* name, float volume) {
   Chunk* c = chunk(contentDir_ / "audio" / (std::string(name) + ".wav"));
   if (!c->chunk) return;
   const int ch = Mix_PlayChannel(-1, c->chunk, 0);
-  if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (ch < 0) return;
+  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (static_cast<size_t>(ch) < channelPan_.size()) panChannel(ch, 0.0f);  // the taxi's own: in the middle
 }
 
 void SoundMixer::horn() {

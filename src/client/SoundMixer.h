@@ -11,6 +11,11 @@
 // whenever the cash goes up during a level, and the indicator ticks while the taxi noses into a bay.
 // All of these follow the listener's volume and the effects volume.
 //
+// Sounds placed in space pan to their side (a channel's panning); their looping ones (the city's cars,
+// crowds and parts of town) play instead through one channel of their own, on which each is read at its
+// source's pitch: up to kPlacedLoops at once, the loudest, gliding in and out. Voices the audio system
+// culls get no channel until they are audible again (a culled loop starts over; a one-shot is dropped).
+//
 // The music goes through a MusicPlayer of its own, on SDL_mixer's music channel.
 //
 // When no audio device opens the game runs silent; that is said once in the log.
@@ -26,6 +31,7 @@ namespace eng {
 class World;
 class SceneObject;
 class VehicleController;
+class AudioSystem;
 }  // namespace eng
 
 namespace client {
@@ -59,14 +65,25 @@ class SoundMixer {
 
  private:
   struct Hum;
+  struct Placed;
   struct Chunk;
   Chunk* chunk(const std::filesystem::path& file);
   int play(Chunk& c, bool loop);
+  void release(unsigned long long voice);
+  void panChannel(int channel, float pan);
+  void placedLoops(const eng::AudioSystem& audio, float realDt);
   void oneShot(const char* name, float volume);
   void taxiSounds(eng::World& world, float realDt, eng::SceneObject* car, eng::VehicleController* vehicle,
                   float speed);
 
   static constexpr int kSquealChannel = 1;
+  static constexpr int kPlacedChannel = 2;
+  static constexpr int kReservedChannels = 3;
+
+ public:
+  static constexpr int kPlacedLoops = 12;
+
+ private:
   static constexpr float kIndicatorPeriod = 0.4f;
 
   bool open_ = false;
@@ -74,6 +91,8 @@ class SoundMixer {
   std::map<std::filesystem::path, std::unique_ptr<Chunk>> chunks_;
   std::map<unsigned long long, int> voiceChannel_;  // voice id -> channel
   std::vector<unsigned long long> channelVoice_;    // channel -> voice id playing on it (0: none)
+  std::vector<float> channelPan_;                   // channel -> the pan it was given last
+  std::unique_ptr<Placed> placed_;
   std::unique_ptr<Hum> hum_;
   std::unique_ptr<MusicPlayer> music_;
   std::filesystem::path contentDir_;

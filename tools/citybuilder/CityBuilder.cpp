@@ -9,6 +9,7 @@
 #include "LevelPlan.h"
 #include "LifeGenerator.h"
 #include "RoadNetwork.h"
+#include "SoundscapeGenerator.h"
 
 namespace citybuilder {
 namespace {
@@ -47,6 +48,7 @@ std::string CityBuilder::build(const TextInput& districtText, const TextInput& l
   Json objects = Json::array();
   objects.push_back(city.build());
   objects.push_back(life.build());
+  objects.push_back(SoundscapeGenerator(map).build());
   objects.push_back(levels.levels());
   objects.push_back(levels.startMarkers());
   objects.push_back(machinery.taxis());

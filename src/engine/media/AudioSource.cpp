@@ -14,10 +14,15 @@ void AudioSource::describe(Type<AudioSource>& t) {
   t.field("loop", &AudioSource::loop);
   t.field("playOnStart", &AudioSource::playOnStart);
   t.field("mute", &AudioSource::mute);
+  t.field("spatial", &AudioSource::spatial);
+  t.field("minDistance", &AudioSource::minDistance);
+  t.field("maxDistance", &AudioSource::maxDistance);
+  t.field("pitch", &AudioSource::pitch);
   t.op("play", &AudioSource::play);
   t.op("stop", &AudioSource::stop);
   t.op("setMute", &AudioSource::setMute);
   t.op("setVolume", &AudioSource::setVolume);
+  t.op("setPitch", &AudioSource::setPitch);
 }
 
 namespace {

@@ -6,6 +6,10 @@
 //
 // Muting keeps the sounds running silently; a disabled source or an inactive object is silent and plays
 // nothing (disabling stops what plays).
+//
+// A spatial source is heard from where its object is, as the listener stands: full up to `minDistance`,
+// fading to nothing at `maxDistance`, panned to its side (AudioSystem::place). `pitch` is the playback
+// rate of its looping clip (0.25..4), for sounds that follow a speed; one-shots play at their own rate.
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/media/AudioClip.h"
@@ -22,6 +26,10 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnStart = false;
   bool mute = false;
+  bool spatial = false;
+  float minDistance = 4.0f;   // metres: full volume this near
+  float maxDistance = 60.0f;  // metres: silent this far and beyond
+  float pitch = 1.0f;
 
   static void describe(Type<AudioSource>& t);
 
@@ -37,6 +45,7 @@ class AudioSource : public Component {
   void setClip(const Asset<AudioClip>& c);
   void setMute(bool m) { mute = m; }
   void setVolume(float v);
+  void setPitch(float p) { pitch = p; }
 
   void start() override;
   void onDisable() override;

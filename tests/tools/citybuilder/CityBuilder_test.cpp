@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "LevelMachinery.h"
 #include "LevelPlan.h"
 #include "RoadNetwork.h"
+#include "SoundscapeGenerator.h"
 #include "support/TestWorld.h"
 
 using citybuilder::CityBuilder;
@@ -333,5 +335,26 @@ TEST(LifeGenerator, NoPathCarWatchesTheLaneOfAnotherZonesCars) {
               << ") at " << watch.centre.x << ", " << watch.centre.y;
         }
     }
+  }
+}
+
+TEST(CityBuilder, TheSoundsRectanglesCoverEachKindOfGroundExactlyOnce) {
+  const DistrictMap map =
+      DistrictMap::read(TextInput(kContent / "city" / "district.txt", "content/city/district.txt"));
+  const citybuilder::SoundscapeGenerator sounds(map);
+  const std::function<bool(int, int)> kinds[] = {
+      [&](int c, int r) { return map.at(c, r).kind == citybuilder::Ground::Park; },
+      [&](int c, int r) { return map.isWater(c, r); },
+      [&](int c, int r) { return (c * 7 + r * 3) % 5 < 2; },  // a ragged pattern
+  };
+  for (const auto& in : kinds) {
+    std::vector<int> covered(static_cast<size_t>(map.width() * map.height()), 0);
+    for (const auto& a : sounds.rectangles(in))
+      for (int r = a.row0; r <= a.row1; ++r)
+        for (int c = a.col0; c <= a.col1; ++c) ++covered[static_cast<size_t>(r * map.width() + c)];
+    for (int r = 0; r < map.height(); ++r)
+      for (int c = 0; c < map.width(); ++c)
+        ASSERT_EQ(covered[static_cast<size_t>(r * map.width() + c)], in(c, r) ? 1 : 0)
+            << DistrictMap::where(c, r);
   }
 }
