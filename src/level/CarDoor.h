@@ -1,8 +1,9 @@
 #pragma once
-// CarDoor: a taxi door that more than one seat boards through. Each seat point turns a door pivot of
-// its own (its first child, see PassengerController); the door that is drawn stands at the same hinge
-// and shows the pivot that is open the furthest, so it opens for whichever passenger is at it and shuts
-// only once the last of them has pulled it to.
+// CarDoor: a taxi door as drawn, turned by the seats that board through it (one, or more where a far
+// seat shares a kerb-side door). Each seat point turns a door pivot of its own (its first child, see
+// PassengerController); the drawn door stands at the same hinge and shows the pivot that is open the
+// furthest, so it opens for whichever passenger is at it and shuts only once the last of them has
+// pulled it to. A door with no pivots stays shut.
 //
 // The pivots and the door share a frame: each pivot's parent is placed like the door's parent (no
 // rotation between them), so their local rotations compare and copy directly.

@@ -320,6 +320,36 @@ TEST_F(GameWindowTest, TheSplashBarIsFilledToItsFractionAndTheMenuAndGarageFollo
             4000);
 }
 
+TEST_F(GameWindowTest, TheGarageTurntableTurnsTheTaxiRound) {
+  REQUIRE_DISPLAY();
+  consentGiven();
+  // Steady frames: the same moments show the same turn on any machine. Three seconds apart at 18
+  // degrees a second, the cab seen from behind has turned to show its side.
+  const std::string garage =
+      script("until active /Canvas/MainMenu within 30\nafter 0.3 click /Canvas/MainMenu/Play\n");
+  std::vector<std::vector<bool>> yellow;
+  for (const char* at : {"13", "16"}) {
+    auto r = test::runWindow({"--scene", "MainMenu", "--data-dir", data(), "--script", garage, "--steady",
+                              "--screenshot", shot(std::string("turn") + at), "--at", at});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p(shot(std::string("turn") + at));
+    ASSERT_TRUE(p.ok());
+    auto& mask = yellow.emplace_back();
+    for (int y = 220; y < 500; ++y)
+      for (int x = 340; x < 940; ++x) {
+        const auto c = p.at(x, y);
+        mask.push_back(c.r > 150 && c.g > 100 && c.b < 60 && c.r > c.g);
+      }
+  }
+  int before = 0, changed = 0;
+  for (size_t i = 0; i < yellow[0].size(); ++i) {
+    before += yellow[0][i] ? 1 : 0;
+    changed += yellow[0][i] != yellow[1][i] ? 1 : 0;
+  }
+  ASSERT_GT(before, 4000) << "no cab on the turntable";
+  EXPECT_GT(changed, before / 3) << "the cab's paint covers nearly the same pixels three seconds later";
+}
+
 TEST_F(GameWindowTest, TheLevelShowsSkyAboveAndTheTaxiInTheMiddleAndTheThrottleKeyDrivesIt) {
   REQUIRE_INPUT();
   consentGiven();
