@@ -26,13 +26,13 @@ std::string JobLine::describeStep(Step step, float metres, bool controlsHeld) {
     case Step::WaitForCall:
       return "Wait for a call";
     case Step::AnswerPhone:
-      return controlsHeld ? "Answer the phone \u2014 the taxi waits for the call" : "Answer the phone";
+      return controlsHeld ? "Answer the phone\nthe taxi waits for the call" : "Answer the phone";
     case Step::DriveToPickUp:
       return "Drive to the pick-up \u2014 " + dist();
     case Step::DriveToDropOff:
       return "Drive to the drop-off \u2014 " + dist();
     case Step::WaitForPassengers:
-      return controlsHeld ? "Wait for the passengers \u2014 the taxi waits while they walk"
+      return controlsHeld ? "Wait for the passengers\nthe taxi waits while they walk"
                           : "Wait for the passengers";
   }
   return {};

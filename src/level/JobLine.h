@@ -1,7 +1,8 @@
 #pragma once
 // JobLine: the level HUD's two live readouts. The job line always says what the player should do next
 // (answer the phone, drive to the pick-up or the drop-off with the metres left along the road, wait for
-// the passengers) and, while the taxi's controls are held, why they are. The speedometer shows the
+// the passengers) and, while the taxi's controls are held, why they are (on a second line, so the line
+// stays short enough for its box beside the phone). The speedometer shows the
 // taxi's speed in km/h and whether it rolls forward (D) or backward (R).
 //
 // It only reads the scene: the taxi is the first enabled vehicle tagged "Taxi"; the distance is the

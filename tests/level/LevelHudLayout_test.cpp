@@ -1,5 +1,5 @@
 // The level HUD as the window lays it out: at the window sizes players use, every widget that can show
-// while driving lies on the screen and no two of them cover each other.
+// while driving lies on the screen and no two of them cover each other, nor does the phone when it rings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +45,8 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
   // a place nobody checks, without the minimap's there would be no minimap.
   world.object(client::GuidanceArrow::kSlotPath);
   world.object(client::Minimap::kSlotPath);
+  eng::SceneObject& phone = world.object("/Canvas/Phone");
+  phone.getComponent<eng::UiRect>()->offset = {-24.0f, 214.0f};  // the last key of PhoneCallAnim
   struct Size {
     int w, h;
   };
@@ -55,6 +57,8 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
     const eng::ScreenRect screen{0, 0, W, H};
     for (const char* root : {"/Canvas/FrameRate", "/Canvas/GameControls"})
       collect(world.object(root), root, screen, W, H, widgets);
+    // The phone, slid in as its clip leaves it, shows over the driving HUD: it must cover none of it.
+    widgets.push_back({"/Canvas/Phone (slid in)", eng::UiRect::rectOf(phone, W, H)});
     ASSERT_GE(widgets.size(), 13u);  // cash, countdown, arrow, minimap, job line, speedometer, buttons...
     for (size_t i = 0; i < widgets.size(); ++i) {
       const eng::ScreenRect& a = widgets[i].rect;
