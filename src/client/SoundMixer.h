@@ -63,6 +63,9 @@ class SoundMixer {
   // How loud the tyres squeal (0..1): sideways speed in m/s, brake and hand brake as the driver holds them.
   static float squealAmount(float speedKmh, float lateralSpeed, float brake, bool handBrake);
 
+  // How many placed loops sound at once (the loudest); the others wait, silent, for a free place.
+  static constexpr int kPlacedLoops = 12;
+
  private:
   struct Hum;
   struct Placed;
@@ -79,11 +82,6 @@ class SoundMixer {
   static constexpr int kSquealChannel = 1;
   static constexpr int kPlacedChannel = 2;
   static constexpr int kReservedChannels = 3;
-
- public:
-  static constexpr int kPlacedLoops = 12;
-
- private:
   static constexpr float kIndicatorPeriod = 0.4f;
 
   bool open_ = false;
