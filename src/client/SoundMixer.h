@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/EngineRevs.h"
@@ -91,6 +92,7 @@ class SoundMixer {
   std::vector<unsigned long long> channelVoice_;    // channel -> voice id playing on it (0: none)
   std::vector<float> channelPan_;                   // channel -> the pan it was given last
   std::unique_ptr<Placed> placed_;
+  std::vector<std::pair<float, unsigned long long>> loudest_;  // placed loops heard: volume, voice
   std::unique_ptr<Hum> hum_;
   std::unique_ptr<MusicPlayer> music_;
   std::filesystem::path contentDir_;
