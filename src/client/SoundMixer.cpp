@@ -298,15 +298,28 @@ void SoundMixer::placedLoops(const eng::AudioSystem& audio, float realDt) {
   auto& slots = placed_->slots;
   for (auto& slot : slots)
     if (!slot.voice) slot.idleFor += realDt;
+  auto placed = [](const eng::AudioSystem::Voice& v) {
+    return v.spatial && v.loop && v.clip && !v.clip->file.empty();
+  };
+  // With more placed loops heard than there are slots, the loudest have them.
+  loudest_.clear();
+  for (const auto& v : audio.voices())
+    if (placed(v) && v.audible && v.volume > 0.0f) loudest_.emplace_back(v.volume, v.id);
+  if (loudest_.size() > slots.size()) {
+    std::nth_element(loudest_.begin(), loudest_.begin() + kPlacedLoops, loudest_.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    loudest_.resize(slots.size());
+  }
   for (const auto& v : audio.voices()) {
-    if (!v.spatial || !v.loop || !v.clip || v.clip->file.empty()) continue;
+    if (!placed(v)) continue;
     auto slot = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.voice == v.id; });
-    const bool heard = v.audible && v.volume > 0.0f;
+    const bool heard =
+        std::any_of(loudest_.begin(), loudest_.end(), [&](const auto& l) { return l.second == v.id; });
     if (slot == slots.end()) {
       if (!heard) continue;
       Chunk* c = chunk(v.clip->file);
       if (!c->chunk) continue;
-      // More placed loops than slots: the rest wait, silent, for one to come free.
+      // A slot let go this moment is still fading out: the voice waits a frame or two.
       slot = std::find_if(slots.begin(), slots.end(),
                           [](const auto& s) { return !s.voice && s.idleFor >= Placed::kReuseAfter; });
       if (slot == slots.end()) continue;

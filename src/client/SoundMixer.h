@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/EngineRevs.h"
@@ -63,6 +64,9 @@ class SoundMixer {
   // How loud the tyres squeal (0..1): sideways speed in m/s, brake and hand brake as the driver holds them.
   static float squealAmount(float speedKmh, float lateralSpeed, float brake, bool handBrake);
 
+  // How many placed loops sound at once (the loudest); the others wait, silent, for a free place.
+  static constexpr int kPlacedLoops = 12;
+
  private:
   struct Hum;
   struct Placed;
@@ -79,11 +83,6 @@ class SoundMixer {
   static constexpr int kSquealChannel = 1;
   static constexpr int kPlacedChannel = 2;
   static constexpr int kReservedChannels = 3;
-
- public:
-  static constexpr int kPlacedLoops = 12;
-
- private:
   static constexpr float kIndicatorPeriod = 0.4f;
 
   bool open_ = false;
@@ -93,6 +92,7 @@ class SoundMixer {
   std::vector<unsigned long long> channelVoice_;    // channel -> voice id playing on it (0: none)
   std::vector<float> channelPan_;                   // channel -> the pan it was given last
   std::unique_ptr<Placed> placed_;
+  std::vector<std::pair<float, unsigned long long>> loudest_;  // placed loops heard: volume, voice
   std::unique_ptr<Hum> hum_;
   std::unique_ptr<MusicPlayer> music_;
   std::filesystem::path contentDir_;

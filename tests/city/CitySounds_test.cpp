@@ -12,6 +12,8 @@
 #include "city/HonkRule.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/AudioSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "state/Constants.h"
 
 using eng::AudioSource;
 using eng::AudioSystem;
@@ -257,6 +259,26 @@ TEST(CitySounds, RainAndEveryCitySoundFollowTheEffectsVolumeAndTheSoundToggle) {
   c.setRain(0.0f);
   w.frames(1);
   EXPECT_FALSE(c.rainSource()->isPlaying());
+}
+
+TEST(CitySounds, TheFirstLevelStartsToBirdsInTheLittleParkAndTheTrafficGoingBy) {
+  test::TestWorld w;
+  w.prefs().setInt("GDPRPolicy", 1);
+  game::Constants::level = 0;
+  game::Constants::selectedTaxi = 0;
+  ASSERT_TRUE(w.loadScene("GamePlay"));
+  w.frames(2);
+  ASSERT_NE(CitySounds::instance, nullptr);
+  w->system<eng::UiSystem>().click("/Canvas/ObjectiveDialog/Box/StartButton");
+  w.seconds(8);
+  CitySounds& c = *CitySounds::instance;
+  EXPECT_GT(heard(w, c.ambienceSource("Birds")), 0.3f);
+  EXPECT_FALSE(c.ambienceSource("Gulls")->isPlaying());  // the harbour is far south
+  EXPECT_FALSE(c.ambienceSource("CityHum")->isPlaying());
+  int cars = 0;
+  for (int i = 0; i < c.carVoices; ++i) cars += c.carHeard(i) != nullptr;
+  EXPECT_GT(cars, 0);
+  EXPECT_LE(static_cast<int>(w->system<AudioSystem>().voices().size()), AudioSystem::kDefaultVoiceBudget);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -200,6 +201,51 @@ TEST_F(GameWindowTest, SoundsPlayThroughTheMixerAndAMutedSourceIsSilent) {
   };
   EXPECT_GT(mixed(false), 20000);
   EXPECT_EQ(mixed(true), 0);
+}
+
+TEST_F(GameWindowTest, SoundsPlacedInSpaceAreHeardOnTheirSide) {
+  REQUIRE_DISPLAY();
+  struct Case {
+    const char* what;
+    const char* clip;
+    bool loop;  // a placed loop goes through the pitched loops' channel, a one-off through its own
+    float x;    // metres to the right of the listener, which faces +z
+  };
+  const Case cases[] = {
+      {"a passing car's loop on the right", "CarPass", true, 10.0f},
+      {"a horn on the left", "Horn", false, -10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir content;
+    content.write("build.json", R"({"scenes": ["Speaker"]})");
+    content.write("scenes/Speaker.json", std::string(R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "AudioListener"}]},
+      {"name": "Speaker", "position": [)") + std::to_string(c.x) +
+                                             R"(, 0, 0], "components": [
+        {"type": "AudioSource", "clip": ")" + c.clip +
+                                             R"(", "spatial": true, "playOnStart": true, "loop": )" +
+                                             (c.loop ? "true" : "false") + "}]}]}");
+    std::filesystem::create_directories(content.path() / "audio");
+    const std::string file = std::string(c.clip) + ".wav";
+    std::filesystem::copy_file(std::filesystem::path(CURBSIDE_CONTENT_DIR) / "audio" / file,
+                               content.path() / "audio" / file);
+    const std::string out = (dir.path() / (file + ".raw")).string();
+    auto r = test::runWindow({"--content", content.path().string(), "--data-dir", data(), "--seconds", "2"},
+                             {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double energy[2] = {0.0, 0.0};
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      int16_t v;
+      std::memcpy(&v, &bytes[i], sizeof v);
+      energy[(i / 2) % 2] += static_cast<double>(v) * v;
+    }
+    const double near = c.x > 0 ? energy[1] : energy[0], far = c.x > 0 ? energy[0] : energy[1];
+    EXPECT_GT(near, 1e9) << "hardly anything was heard";
+    EXPECT_LT(far, near * 0.01);  // all but silent on the far side
+  }
 }
 
 TEST_F(GameWindowTest, WithoutAnAudioDeviceTheGameRunsSilentAndSaysSoOnce) {
