@@ -31,6 +31,7 @@ struct Options {
   bool stats = false;
   std::optional<int> quality;        // --quality: graphics setting for this run (0 low, 1 medium, 2 high)
   std::filesystem::path contentDir;  // empty: the built-in content folder
+  std::filesystem::path replay;      // --replay FILE: play a recorded run back
 
   std::filesystem::path checkDir;  // curbside check [DIR]
   std::string prefsKey;            // curbside prefs set KEY VALUE

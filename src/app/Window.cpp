@@ -4,11 +4,14 @@
 
 #include "app/AutopilotRun.h"
 #include "app/HeadlessRunner.h"
+#include "app/ReplayRun.h"
 #include "app/Script.h"
 #include "client/GameWindow.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 
 namespace app {
 
@@ -40,7 +43,30 @@ int runWindow(const Options& options) {
     eng::Log::error(error);
     return 1;
   }
-  auto world = startWorld(options, false);
+  // A replay that cannot be played is one line, and the game starts as it would without it.
+  std::optional<replay::Replay> recorded;
+  if (!options.replay.empty()) {
+    std::string why;
+    recorded = readReplay(options, why);
+    if (!recorded) eng::Log::error(why);
+  }
+  std::unique_ptr<eng::World> world;
+  std::unique_ptr<replay::ReplayRecorder> recorder;
+  std::unique_ptr<replay::ReplayPlayer> player;
+  if (recorded) {
+    std::string why;
+    world = startReplayWorld(*recorded, options, false, why);
+    if (!world)
+      eng::Log::error(why);
+    else
+      player = std::make_unique<replay::ReplayPlayer>(std::move(*recorded), *world);
+  }
+  if (!world) {
+    world = startWorld(options, false, [&](eng::World& w, const std::string& scene) {
+      recorder = std::make_unique<replay::ReplayRecorder>(w);
+      recorder->beforeFirstLoad(scene);
+    });
+  }
   if (!world) return 2;
 
   // In the window the autopilot is a demo to watch: it plays on from level to level, and once it is done
@@ -56,9 +82,17 @@ int runWindow(const Options& options) {
   // the block that sets it up.)
   const bool limited = options.frames || options.seconds || options.screenshotAt;
   std::string sceneChecked = world->scenes().activeName();
-  if (script || autopilot || options.taxi) {
+  {
     if (script) script->begin();
-    hook = [&](eng::World& w) -> std::optional<int> {
+    hook = [&](eng::World& w, double& realDt) -> std::optional<int> {
+      if (player) {
+        // Once the run has played through (or went astray, said in one line) the game goes on from
+        // there, in the replay's scratch store.
+        if (player->state() == replay::ReplayPlayer::State::Playing &&
+            player->beforeStep(realDt) == replay::ReplayPlayer::State::WentAstray)
+          eng::Log::error("replay: " + player->problem());
+        return std::nullopt;
+      }
       if (options.taxi && w.scenes().activeName() != sceneChecked) {
         sceneChecked = w.scenes().activeName();
         if (std::string e = taxiOutOfRange(w, *options.taxi); !e.empty()) {
@@ -67,10 +101,12 @@ int runWindow(const Options& options) {
         }
       }
       if (autopilot && !autopilot->finished()) autopilot->beforeFrame(w);
-      if (!script) return std::nullopt;
-      if (!script->beforeFrame(w)) return 1;
-      // As headless: a scripted run without a limit ends with its last line.
-      if (script->quitRequested() || (script->done() && !limited)) return 0;
+      if (script) {
+        if (!script->beforeFrame(w)) return 1;
+        // As headless: a scripted run without a limit ends with its last line.
+        if (script->quitRequested() || (script->done() && !limited)) return 0;
+      }
+      if (recorder) recorder->beforeStep(realDt);
       return std::nullopt;
     };
   }

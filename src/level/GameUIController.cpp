@@ -194,6 +194,7 @@ void GameUIController::GameCompleted() {
 
 void GameUIController::recordTime() {
   const int seconds = static_cast<int>(std::ceil(eng::Time::time() - startedAt_));
+  completionSeconds_ = seconds;
   const std::string key = PrefKeys::bestTime(Constants::level);
   const bool known = eng::Prefs::hasKey(key);
   newRecord_ = known && seconds < eng::Prefs::getInt(key);

@@ -81,6 +81,8 @@ class GameUIController : public eng::Component {
   // Whether this level's completion beat the best time stored for it (PrefKeys::bestTime); a first
   // completion sets the best time but is no record yet.
   bool newRecord() const { return newRecord_; }
+  // The whole seconds the completed level took (0 until it is completed).
+  int completionSeconds() const { return completionSeconds_; }
   int adscount() const { return adscount_; }
 
  private:
@@ -93,6 +95,7 @@ class GameUIController : public eng::Component {
   int adscount_ = 0;
   bool levelEnded_ = false;
   bool newRecord_ = false;
+  int completionSeconds_ = 0;
   double startedAt_ = 0.0;
 };
 
