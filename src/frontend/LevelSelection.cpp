@@ -12,6 +12,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 #include "state/Constants.h"
+#include "state/LevelRecords.h"
 
 namespace game {
 
@@ -65,6 +66,17 @@ void LevelSelection::start() {
   Constants::level = highestUnlocked(eng::Prefs::getInt(Constants::LastLevelUnLock));
   hover.at(Constants::level)->setActive(true);
   eng::Log::info(std::to_string(Constants::level));
+  showRecords();
+}
+
+void LevelSelection::showRecords() {
+  // A tile may go without its "Record" line: it then shows no record.
+  for (size_t i = 0; i < levels.size(); ++i) {
+    eng::SceneObject* level = levels[i].get();
+    eng::Transform* line = level ? level->transform().find("Record") : nullptr;
+    eng::UiText* text = line ? line->object().getComponent<eng::UiText>() : nullptr;
+    if (text) text->setText(LevelRecords::tileText(LevelRecords::read(world().prefs(), static_cast<int>(i))));
+  }
 }
 
 void LevelSelection::update() {

@@ -46,6 +46,8 @@ class LevelSelection : public eng::Component {
  private:
   // The highest unlocked level as far as the buttons go: the stored value kept within the row.
   int highestUnlocked(int stored) const;
+  // Each tile's "Record" text: the stars and best time the level was completed in, if it was.
+  void showRecords();
 };
 
 }  // namespace game
