@@ -135,10 +135,15 @@ TEST_F(MainMenuSceneTest, GarageShowsTheFourTaxisWithPricesAndBuysOnlyWithEnough
 
 TEST_F(MainMenuSceneTest, LevelButtonsFollowTheUnlockedLevelsAndStartPlaysTheChosenOne) {
   w.prefs().setInt("LastLevelUnLock", 2);
+  w.prefs().setInt(game::PrefKeys::bestTime(1), 65);
+  w.prefs().setInt(game::PrefKeys::stars(1), 2);
   click("/Canvas/MainMenu/Play");
   click("/Canvas/Garage/BottomBar/Play");
   closeAd();
   EXPECT_EQ(game::Constants::level, 2);
+  // Each tile shows its level's record; a level never completed shows none.
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Levels/Buttons/Level1/Record").text, "\u2605\u2605\u2606 1:05");
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Levels/Buttons/Level0/Record").text, "");
   EXPECT_FALSE(shown("/Canvas/Levels/Buttons/Level2/Lock"));
   EXPECT_TRUE(shown("/Canvas/Levels/Buttons/Level3/Lock"));
   EXPECT_FALSE(ui().click("/Canvas/Levels/Buttons/Level3"));
