@@ -142,6 +142,7 @@ int HeadlessRunner::run() {
       }
     }
   }
+  recorder->runEnded();
   if (script) {
     script->end();
     if (script->failed()) return 1;

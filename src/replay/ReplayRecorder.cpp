@@ -121,13 +121,7 @@ bool ReplayRecorder::levelFailedShown() const {
 void ReplayRecorder::beforeStep(double realDt) {
   eng::SceneManager& scenes = world_.scenes();
   const bool loadNext = scenes.hasPendingLoad() && scenes.pendingFrame() <= world_.frameCount() + 1;
-  if (run_ && run_->start.kind == RunKind::Level && !(run_->start.loadPending && run_->frames.empty())) {
-    if (levelCompletedShown()) {
-      finish(game::GameUIController::instance->completionSeconds());
-    } else if (levelFailedShown()) {
-      run_.reset();
-    }
-  }
+  checkLevelEnded();
   if (loadNext && !(run_ && run_->start.loadPending && run_->frames.empty())) {
     // Whatever was being recorded is left unfinished; a load of the level scene starts a new run.
     run_.reset();
@@ -148,6 +142,19 @@ void ReplayRecorder::beforeStep(double realDt) {
   clicks_.clear();
   if (run_->frames.size() % kPoseEvery == 0) run_->poses.push_back(taxiPose(world_).value_or(Pose{}));
   run_->frames.push_back(std::move(f));
+}
+
+void ReplayRecorder::checkLevelEnded() {
+  if (!run_ || run_->start.kind != RunKind::Level || run_->frames.empty()) return;
+  if (levelCompletedShown())
+    finish(game::GameUIController::instance->completionSeconds());
+  else if (levelFailedShown())
+    run_.reset();
+}
+
+void ReplayRecorder::runEnded() {
+  checkLevelEnded();
+  run_.reset();
 }
 
 void ReplayRecorder::completeRun(int seconds) {

@@ -39,6 +39,9 @@ class ReplayRecorder {
   // The world is about to load `scene` before its first frame.
   void beforeFirstLoad(const std::string& scene);
   void beforeStep(double realDt);
+  // The runner stops stepping (the autopilot is done, the window closed): a level whose completion
+  // dialog is up by now was completed, and is written.
+  void runEnded();
 
   void expectRun(RunKind kind, int id, std::string scene);
   // Ends a free ride's run as completed in `seconds`; the frame now about to run is not part of it.
@@ -54,6 +57,8 @@ class ReplayRecorder {
  private:
   void begin(bool loadPending, const std::string& scene);
   void finish(int seconds);
+  // Ends the run being recorded if its level was completed (written) or failed (dropped).
+  void checkLevelEnded();
   bool levelCompletedShown() const;
   bool levelFailedShown() const;
 

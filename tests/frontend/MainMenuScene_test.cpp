@@ -3,12 +3,17 @@
 // to their components.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/WatchRequest.h"
 #include "state/Constants.h"
 #include "support/TestWorld.h"
 
@@ -154,6 +159,23 @@ TEST_F(MainMenuSceneTest, LevelButtonsFollowTheUnlockedLevelsAndStartPlaysTheCho
   EXPECT_TRUE(shown("/Canvas/Loading"));
   ASSERT_TRUE(w.stepUntil([&] { return w->scenes().activeName() == "GamePlay"; }, 1.5));
   EXPECT_EQ(game::Constants::level, 1);
+}
+
+TEST_F(MainMenuSceneTest, WatchShowsForALevelWithABestRunAndAsksTheWindowForIt) {
+  w.prefs().setInt("LastLevelUnLock", 2);
+  const auto best = replay::ReplayRecorder::bestFile(w.dataDir(), replay::RunKind::Level, 1);
+  std::filesystem::create_directories(best.parent_path());
+  std::ofstream(best) << "a run";
+  click("/Canvas/MainMenu/Play");
+  click("/Canvas/Garage/BottomBar/Play");
+  closeAd();
+  EXPECT_FALSE(shown("/Canvas/Levels/Watch")) << "level 3 has no best run";
+  click("/Canvas/Levels/Buttons/Level1");
+  ASSERT_TRUE(shown("/Canvas/Levels/Watch"));
+  click("/Canvas/Levels/Watch");
+  EXPECT_TRUE(w->quitRequested());
+  EXPECT_EQ(replay::WatchRequest::take(), best);
+  EXPECT_FALSE(replay::WatchRequest::pending());
 }
 
 TEST_F(MainMenuSceneTest, ExitAndPrivacyDialogs) {
