@@ -15,8 +15,8 @@ namespace {
 
 constexpr char kMagic[8] = {'C', 'U', 'R', 'B', 'R', 'P', 'L', 'Y'};
 constexpr size_t kHeaderSize = 8 + 2 + 8 + 4;
-// More than a day of frames, keys or clicks in one frame, or a path longer than this, is damage.
-constexpr uint64_t kMaxCount = 24ull * 60 * 60 * 60;
+// A run of more than kMaxFrames frames, or a path longer than this, is damage.
+constexpr uint64_t kMaxCount = kMaxFrames;
 constexpr uint64_t kMaxPath = 4096;
 
 // Frame mask bits: which parts of the input differ from the frame before.
@@ -212,8 +212,8 @@ void writeFrames(Writer& w, const std::vector<ReplayFrame>& frames) {
 
 std::vector<ReplayFrame> readFrames(Reader& r) {
   const uint64_t total = r.count(kMaxCount);
+  // Not reserved: a damaged count would claim memory before the frames behind it are found missing.
   std::vector<ReplayFrame> frames;
-  frames.reserve(total);
   ReplayFrame prev;
   while (r.ok()) {
     const uint64_t same = r.count(total - frames.size());

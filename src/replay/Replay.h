@@ -33,6 +33,8 @@ namespace replay {
 
 inline constexpr uint16_t kFileVersion = 1;
 inline constexpr int kPoseEvery = 6;  // ten poses a second at 60 frames a second
+// The longest run a replay holds: two hours at 60 frames a second (a level lasts minutes).
+inline constexpr uint64_t kMaxFrames = 2ull * 60 * 60 * 60;
 
 // What was played: a level of the city jobs, or a free ride (whose id the free ride chooses).
 enum class RunKind : uint8_t { Level = 0, FreeRide = 1 };

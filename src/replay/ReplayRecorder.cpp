@@ -129,6 +129,11 @@ void ReplayRecorder::beforeStep(double realDt) {
     if (next == "GamePlay" || next == runScene_) begin(true, next);
   }
   if (!run_) return;
+  if (run_->frames.size() >= kMaxFrames) {
+    eng::Log::warning("replay: the run is longer than a replay holds; it is not recorded");
+    run_.reset();
+    return;
+  }
   ReplayFrame f;
   f.dt = realDt;
   const eng::DrivingInput& d = eng::DrivingInput::shared();
