@@ -52,13 +52,12 @@ std::optional<Pose> taxiPose(eng::World& world) {
 ReplayRecorder::ReplayRecorder(eng::World& world) : world_(world) {
   gCurrent = this;
   if (auto* ui = world_.findSystem<eng::UiSystem>())
-    ui->setPressObserver([this](const std::string& path, bool fromGame) {
-      if (!fromGame && run_) clicks_.push_back(path);
+    ui->setPressObserver([clicks = clicks_](const std::string& path, bool fromGame) {
+      if (!fromGame) clicks->push_back(path);
     });
 }
 
 ReplayRecorder::~ReplayRecorder() {
-  if (auto* ui = world_.findSystem<eng::UiSystem>()) ui->setPressObserver({});
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -103,7 +102,7 @@ void ReplayRecorder::begin(bool loadPending, const std::string& scene) {
   s.pickPassengerCount = game::Constants::pickPassengerCount;
   s.heldKeys = keyList(world_.input().heldKeys());
   run_ = std::move(r);
-  clicks_.clear();
+  clicks_->clear();
 }
 
 bool ReplayRecorder::levelCompletedShown() const {
@@ -128,7 +127,10 @@ void ReplayRecorder::beforeStep(double realDt) {
     const std::string& next = scenes.pendingName();
     if (next == "GamePlay" || next == runScene_) begin(true, next);
   }
-  if (!run_) return;
+  if (!run_) {
+    clicks_->clear();
+    return;
+  }
   if (run_->frames.size() >= kMaxFrames) {
     eng::Log::warning("replay: the run is longer than a replay holds; it is not recorded");
     run_.reset();
@@ -143,8 +145,8 @@ void ReplayRecorder::beforeStep(double realDt) {
   f.handBrake = d.handBrake;
   f.presses = keyList(world_.input().queuedPresses());
   f.releases = keyList(world_.input().queuedReleases());
-  f.clicks = std::move(clicks_);
-  clicks_.clear();
+  f.clicks = std::move(*clicks_);
+  clicks_->clear();
   if (run_->frames.size() % kPoseEvery == 0) run_->poses.push_back(taxiPose(world_).value_or(Pose{}));
   run_->frames.push_back(std::move(f));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // ReplayRecorder: records every run of the level scene as a replay and keeps it in the data folder.
 //
-// The runner (headless or the window) calls beforeStep() right before each World::step, once every input
-// of that frame is in (the player's controls, the autopilot, a script), and beforeFirstLoad() when the
-// world starts in the level scene. Recording only reads: the game plays exactly as it would without it.
+// The recorder lives no longer than its world. The runner (headless or the window) calls beforeStep() right
+// before each World::step, once every input of that frame is in (the player's controls, the autopilot, a
+// script), and beforeFirstLoad() when the world starts in the level scene. Recording only reads: the game
+// plays exactly as it would without it.
 //
 // A run begins at the frame whose step completes a load of the level scene (from the level selection, a
 // restart, the next level) and ends when the completion dialog shows, after the rewards are stored. A
@@ -14,6 +15,7 @@
 // Free ride: expectRun(FreeRide, id, scene) before its scene's load makes that load begin a run of that
 // kind; completeRun(seconds) ends it (files `replays/freeride<id>-last.replay` and `-best`).
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +66,9 @@ class ReplayRecorder {
 
   eng::World& world_;
   std::optional<Replay> run_;
-  std::vector<std::string> clicks_;  // pressed since the last frame, by path
+  // Buttons pressed since the last frame, by path. Shared with the UI system's observer, which may
+  // outlive the recorder (and the recorder the world).
+  std::shared_ptr<std::vector<std::string>> clicks_ = std::make_shared<std::vector<std::string>>();
   RunKind nextKind_ = RunKind::Level;
   int nextId_ = -1;
   std::string runScene_ = "GamePlay";

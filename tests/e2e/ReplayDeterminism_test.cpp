@@ -63,22 +63,24 @@ TEST(ReplayDeterminism, AutopilotLevelPlaysBackToTheFrameWithTheSameFaresAndStor
 
   auto world = replay::ReplayPlayer::makeWorld(*recorded, CURBSIDE_CONTENT_DIR, data.path(), true, error);
   ASSERT_TRUE(world) << error;
-  replay::ReplayPlayer player(*recorded, *world);
-  const uint64_t frames = recorded->outcome.completedFrames;
-  for (uint64_t f = 0; f < frames; ++f) {
-    ASSERT_FALSE(completionShown()) << "completed at frame " << f << ", recorded at frame " << frames;
-    double dt = 0;
-    ASSERT_EQ(player.beforeStep(dt), replay::ReplayPlayer::State::Playing) << player.problem();
-    world->step(dt);
+  {
+    replay::ReplayPlayer player(*recorded, *world);
+    const uint64_t frames = recorded->outcome.completedFrames;
+    for (uint64_t f = 0; f < frames; ++f) {
+      ASSERT_FALSE(completionShown()) << "completed at frame " << f << ", recorded at frame " << frames;
+      double dt = 0;
+      ASSERT_EQ(player.beforeStep(dt), replay::ReplayPlayer::State::Playing) << player.problem();
+      world->step(dt);
+    }
+    ASSERT_TRUE(completionShown()) << "not completed at frame " << frames;
+    EXPECT_EQ(game::GameUIController::instance->completionSeconds(), recorded->outcome.completionSeconds);
+    double last = 0;
+    EXPECT_EQ(player.beforeStep(last), replay::ReplayPlayer::State::Finished);
+    world->prefs().flush();
+    // Every fare and the reward land in totalCoins; the unlock, the count and the best time beside it.
+    EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
+    EXPECT_EQ(storeIn(data.path()), recordedStore) << "watching a replay changed the player's store";
   }
-  ASSERT_TRUE(completionShown()) << "not completed at frame " << frames;
-  EXPECT_EQ(game::GameUIController::instance->completionSeconds(), recorded->outcome.completionSeconds);
-  double dt = 0;
-  EXPECT_EQ(player.beforeStep(dt), replay::ReplayPlayer::State::Finished);
-  world->prefs().flush();
-  // Every fare and the reward land in totalCoins; the unlock, the count and the best time beside it.
-  EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
-  EXPECT_EQ(storeIn(data.path()), recordedStore) << "watching a replay changed the player's store";
 
   // Changed input is a run of its own: the player stops it where the taxi leaves its recorded path
   // instead of showing it as this run.
@@ -88,6 +90,7 @@ TEST(ReplayDeterminism, AutopilotLevelPlaysBackToTheFrameWithTheSameFaresAndStor
   world = replay::ReplayPlayer::makeWorld(changed, CURBSIDE_CONTENT_DIR, data.path(), true, error);
   ASSERT_TRUE(world) << error;
   replay::ReplayPlayer astray(changed, *world);
+  double dt = 0;
   while (astray.beforeStep(dt) == replay::ReplayPlayer::State::Playing) world->step(dt);
   EXPECT_EQ(astray.state(), replay::ReplayPlayer::State::WentAstray);
   EXPECT_NE(astray.problem().find("went its own way at frame"), std::string::npos) << astray.problem();
