@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameRegistry.h"
+#include "replay/GhostTaxi.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/WatchRequest.h"
@@ -63,6 +64,11 @@ int playGame(client::GameWindow& window, const Options& options, std::optional<S
     recorder->beforeFirstLoad(scene);
   });
   if (!world) return 2;
+  // A level's best run races along as a ghost; the first scene is already loaded when it joins.
+  auto ghost = std::make_unique<replay::GhostTaxi>(*world);
+  replay::GhostTaxi& ghostTaxi = *ghost;
+  world->addSystem(std::move(ghost));
+  ghostTaxi.sceneLoaded();
 
   // In the window the autopilot is a demo to watch: it plays on from level to level, and once it is done
   // (or gives up) the player has the controls.
