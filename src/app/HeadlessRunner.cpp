@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/AutopilotRun.h"
+#include "app/ReplayRun.h"
 #include "app/Script.h"
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
@@ -17,6 +18,8 @@
 #include "frontend/RobotSelection.h"
 #include "game/GameRegistry.h"
 #include "level/PlayerController.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 #include "state/Constants.h"
 #include "state/GameSettings.h"
 
@@ -36,7 +39,9 @@ std::string taxiOutOfRange(eng::World& world, int taxi) {
   return eng::str("--taxi: ", taxi, " is out of range (scene ", scene, " holds taxis 0 to ", count - 1, ")");
 }
 
-std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
+std::unique_ptr<eng::World> startWorld(
+    const Options& options, bool headless,
+    const std::function<void(eng::World&, const std::string&)>& beforeLoad) {
   game::registerGameTypes();
   eng::WorldConfig config;
   config.contentDir = options.contentDir;
@@ -59,6 +64,7 @@ std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
     }
     first = scenes.buildOrder().front();
   }
+  if (beforeLoad) beforeLoad(*world, first);
   if (!scenes.loadNow(first)) return nullptr;
   if (options.taxi) {
     if (std::string e = taxiOutOfRange(*world, *options.taxi); !e.empty()) {
@@ -90,6 +96,7 @@ struct AdRequestsAtExit {
 }  // namespace
 
 int HeadlessRunner::run() {
+  if (!options_.replay.empty()) return runReplay();
   std::optional<Script> script;
   if (!options_.script.empty()) {
     std::string error;
@@ -99,7 +106,11 @@ int HeadlessRunner::run() {
       return 2;
     }
   }
-  auto world = startWorld(options_, true);
+  std::unique_ptr<replay::ReplayRecorder> recorder;
+  auto world = startWorld(options_, true, [&](eng::World& w, const std::string& scene) {
+    recorder = std::make_unique<replay::ReplayRecorder>(w);
+    recorder->beforeFirstLoad(scene);
+  });
   if (!world) return 2;
   AdRequestsAtExit adRequests{*world};
   if (script) script->begin();
@@ -121,6 +132,7 @@ int HeadlessRunner::run() {
       if (script->quitRequested() || (script->done() && !options_.frameLimit())) break;
     }
     if (world->quitRequested()) break;
+    recorder->beforeStep(1.0 / 60.0);
     world->step(1.0 / 60.0);
     if (options_.taxi && world->scenes().activeName() != sceneChecked) {
       sceneChecked = world->scenes().activeName();
@@ -130,12 +142,38 @@ int HeadlessRunner::run() {
       }
     }
   }
+  recorder->runEnded();
   if (script) {
     script->end();
     if (script->failed()) return 1;
   }
   if (autopilot) return autopilotStatus(*autopilot);
   return 0;
+}
+
+int HeadlessRunner::runReplay() {
+  std::string error;
+  auto recorded = readReplay(options_, error);
+  if (!recorded) {
+    eng::Log::error(error);
+    return 2;
+  }
+  auto world = startReplayWorld(*recorded, options_, true, error);
+  if (!world) {
+    eng::Log::error(error);
+    return 2;
+  }
+  replay::ReplayPlayer player(std::move(*recorded), *world);
+  // One turn past the last frame lets the player see the run through.
+  const long long limit =
+      options_.frameLimit().value_or(static_cast<long long>(player.replay().frames.size()) + 1);
+  for (long long f = 0; f < limit; ++f) {
+    double dt = 1.0 / 60.0;
+    if (player.beforeStep(dt) != replay::ReplayPlayer::State::Playing) break;
+    if (world->quitRequested()) break;
+    world->step(dt);
+  }
+  return replayStatus(player, *world, std::cout);
 }
 
 }  // namespace app

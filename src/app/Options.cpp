@@ -35,7 +35,7 @@ std::string usage() {
          "                [--seconds T | --frames N] [--script FILE] [--autopilot [--career]]\n"
          "                [--data-dir DIR] [--log FILE] [--screenshot FILE --at SECONDS]\n"
          "                [--editor-mode] [--fullscreen] [--stats] [--steady] [--quality 0|1|2]\n"
-         "                [--content DIR]\n"
+         "                [--content DIR] [--replay FILE]\n"
          "       curbside check [DIR]\n"
          "       curbside prefs [--data-dir DIR]\n"
          "       curbside prefs set KEY VALUE [--data-dir DIR]\n";
@@ -88,7 +88,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
     const bool takesValue = a == "--data-dir" || a == "--content" || a == "--log" || a == "--scene" ||
                             a == "--script" || a == "--screenshot" || a == "--level" || a == "--taxi" ||
                             a == "--seed" || a == "--frames" || a == "--seconds" || a == "--at" ||
-                            a == "--quality";
+                            a == "--quality" || a == "--replay";
     if (takesValue && !takeValue()) return fail(eng::str(a, " needs a value"));
     if (a == "--data-dir") {
       o.dataDir = value;
@@ -121,6 +121,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
       o.scene = value;
     } else if (a == "--script") {
       o.script = value;
+    } else if (a == "--replay") {
+      o.replay = value;
     } else if (a == "--screenshot") {
       o.screenshot = value;
     } else if (a == "--quality") {
@@ -176,6 +178,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
     return fail(eng::str(playOnly, " only applies when playing"));
   if (o.seconds && o.frames) return fail("give --seconds or --frames, not both");
   if (o.screenshotAt && o.screenshot.empty()) return fail("--at needs --screenshot FILE");
+  // A replay brings its own start and its own input.
+  if (!o.replay.empty()) {
+    if (o.autopilot) return fail("--replay plays a recorded run; it cannot take --autopilot");
+    if (!o.script.empty()) return fail("--replay plays a recorded run; it cannot take --script");
+    if (!o.scene.empty() || o.level || o.taxi || o.seed)
+      return fail(
+          "--replay plays the level, taxi and seed it recorded; leave out --scene, --level, --taxi and "
+          "--seed");
+  }
   return o;
 }
 

@@ -32,6 +32,7 @@ struct Options {
   bool steady = false;               // --steady: window frames of 1/60 s of game time (see WindowSettings)
   std::optional<int> quality;        // --quality: graphics setting for this run (0 low, 1 medium, 2 high)
   std::filesystem::path contentDir;  // empty: the built-in content folder
+  std::filesystem::path replay;      // --replay FILE: play a recorded run back
 
   std::filesystem::path checkDir;  // curbside check [DIR]
   std::string prefsKey;            // curbside prefs set KEY VALUE

@@ -369,7 +369,7 @@ int GameWindow::run(eng::World& world, const FrameHook& beforeFrame) {
     settingsScreen.apply(world);
     controls.update(world, static_cast<float>(realDt), pointers.driving(ui));
     if (beforeFrame)
-      if (auto end = beforeFrame(world)) {
+      if (auto end = beforeFrame(world, realDt)) {
         status = *end;
         break;
       }

@@ -37,8 +37,10 @@ struct WindowSettings {
 
 class GameWindow {
  public:
-  // Runs before each frame (a script); returning an exit status ends the run with it.
-  using FrameHook = std::function<std::optional<int>(eng::World&)>;
+  // Runs before each frame (a script, a replay's recorder or player) with the real time the frame will
+  // step by, which it may change (a replay steps by the recorded times); returning an exit status ends
+  // the run with it.
+  using FrameHook = std::function<std::optional<int>(eng::World&, double& realDt)>;
 
   explicit GameWindow(WindowSettings settings);
   ~GameWindow();

@@ -11,7 +11,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/WatchRequest.h"
 #include "state/Constants.h"
+#include "state/LevelRecords.h"
 
 namespace game {
 
@@ -37,6 +40,8 @@ void LevelSelection::describe(eng::Type<LevelSelection>& t) {
   t.op("Play", &LevelSelection::Play);
   t.routine("waitToLoadGamePlay", &LevelSelection::waitToLoadGamePlay);
   t.op("Back", &LevelSelection::Back);
+  t.field("watchButton", &LevelSelection::watchButton);
+  t.op("WatchBest", &LevelSelection::WatchBest);
 }
 
 int LevelSelection::highestUnlocked(int stored) const {
@@ -65,6 +70,36 @@ void LevelSelection::start() {
   Constants::level = highestUnlocked(eng::Prefs::getInt(Constants::LastLevelUnLock));
   hover.at(Constants::level)->setActive(true);
   eng::Log::info(std::to_string(Constants::level));
+  showRecords();
+}
+
+void LevelSelection::WatchBest() {
+  const std::filesystem::path best =
+      replay::ReplayRecorder::bestFile(world().prefs().dir(), replay::RunKind::Level, Constants::level);
+  std::error_code ec;
+  if (!std::filesystem::exists(best, ec)) {
+    eng::Log::warning("level " + std::to_string(Constants::level + 1) + " has no best run to watch");
+    return;
+  }
+  aud->playOneShot(buttonSound);
+  replay::WatchRequest::ask(best);
+  world().requestQuit();
+}
+
+void LevelSelection::showRecords() {
+  if (eng::SceneObject* watch = watchButton.get()) {
+    std::error_code ec;
+    watch->setActive(std::filesystem::exists(
+        replay::ReplayRecorder::bestFile(world().prefs().dir(), replay::RunKind::Level, Constants::level),
+        ec));
+  }
+  // A tile may go without its "Record" line: it then shows no record.
+  for (size_t i = 0; i < levels.size(); ++i) {
+    eng::SceneObject* level = levels[i].get();
+    eng::Transform* line = level ? level->transform().find("Record") : nullptr;
+    eng::UiText* text = line ? line->object().getComponent<eng::UiText>() : nullptr;
+    if (text) text->setText(LevelRecords::tileText(LevelRecords::read(world().prefs(), static_cast<int>(i))));
+  }
 }
 
 void LevelSelection::update() {
@@ -78,6 +113,7 @@ void LevelSelection::LevelSelected(int lvl) {
   Constants::level = lvl;
   hover.at(lvl)->setActive(true);
   eng::Log::info(std::to_string(Constants::level));
+  showRecords();
 }
 
 void LevelSelection::Play() {

@@ -42,10 +42,16 @@ class LevelSelection : public eng::Component {
   void Play();  // loading overlay, then "GamePlay" 2.5 s later
   eng::Routine waitToLoadGamePlay();
   void Back();  // "ModeSelection" at once
+  // Watches the selected level's best run (in the window; it ends this world's run to do so).
+  void WatchBest();
+  // Shown while the selected level has a best run to watch; optional.
+  eng::Ref<eng::SceneObject> watchButton;
 
  private:
   // The highest unlocked level as far as the buttons go: the stored value kept within the row.
   int highestUnlocked(int stored) const;
+  // Each tile's "Record" text: the stars and best time the level was completed in, if it was.
+  void showRecords();
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "ads/AdsManager.h"
@@ -25,7 +26,9 @@
 #include "engine/ui/UiText.h"
 #include "frontend/SettingsMenu.h"
 #include "route/ActiveStop.h"
+#include "level/PickandDropController.h"
 #include "state/Constants.h"
+#include "state/LevelRecords.h"
 
 namespace game {
 namespace {
@@ -64,6 +67,8 @@ void GameUIController::describe(eng::Type<GameUIController>& t) {
   t.field("failCauseText", &GameUIController::failCauseText);
   t.field("timeUpCauseText", &GameUIController::timeUpCauseText);
   t.field("levelFiguresText", &GameUIController::levelFiguresText);
+  t.field("starSeconds", &GameUIController::starSeconds);
+  t.field("recordText", &GameUIController::recordText);
   t.op("GameFailed", &GameUIController::GameFailed);
   t.op("GameCompleted", &GameUIController::GameCompleted);
   t.op("ParkingMessageShow", &GameUIController::ParkingMessageShow);
@@ -253,11 +258,27 @@ void GameUIController::GameCompleted() {
 
 void GameUIController::recordTime() {
   const int seconds = static_cast<int>(std::ceil(eng::Time::time() - startedAt_));
-  secondsUsed_ = seconds;
-  const std::string key = PrefKeys::bestTime(Constants::level);
-  const bool known = eng::Prefs::hasKey(key);
-  newRecord_ = known && seconds < eng::Prefs::getInt(key);
-  if (!known || newRecord_) eng::Prefs::setInt(key, seconds);
+  completionSeconds_ = seconds;
+  const int level = Constants::level;
+  std::span<const int> limits;
+  if (level >= 0 && static_cast<size_t>(level) * 3 + 3 <= starSeconds.size())
+    limits = std::span<const int>(starSeconds).subspan(static_cast<size_t>(level) * 3, 3);
+  // Clean: the taxi knocked into nothing that moves (a car, a pole, a person) on the way.
+  int knocks = 0;
+  for (PickandDropController* taxi : world().findAll<PickandDropController>()) knocks += taxi->knocks();
+  const LevelRecords::Completion c =
+      LevelRecords::complete(world().prefs(), level, seconds, knocks == 0, limits);
+  newRecord_ = c.newRecord();
+  completionStars_ = c.stars;
+  if (eng::UiText* text = recordText.get()) {
+    std::string line = limits.empty() ? std::string() : LevelRecords::starText(c.stars) + "   ";
+    line += LevelRecords::clockText(seconds);
+    if (newRecord_)
+      line += "   New record!";
+    else if (!c.first)
+      line += "   (best " + LevelRecords::clockText(world().prefs().getInt(PrefKeys::bestTime(level))) + ")";
+    text->setText(line);
+  }
 }
 
 eng::Routine GameUIController::WaitForGameCompleted() {
@@ -270,7 +291,7 @@ eng::Routine GameUIController::WaitForGameCompleted() {
     addToPref(Constants::LastLevelUnLock, 1);
   const int reward = eng::Random::range(5000, 10000);
   addToPref(Constants::totalCoins, reward);
-  if (eng::UiText* t = levelFiguresText.get()) t->setText(describeFigures(fares_, reward, secondsUsed_));
+  if (eng::UiText* t = levelFiguresText.get()) t->setText(describeFigures(fares_, reward, completionSeconds_));
   withAds(this, "ShowOrvidAd", [](AdsManager& ads) { ads.ShowOrvidAd(); });
   addToPref(Constants::gamePlayTime, 1);
   if (eng::Prefs::getInt(Constants::gamePlayTime) % 2 == 1)

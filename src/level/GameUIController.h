@@ -60,6 +60,10 @@ class GameUIController : public eng::Component {
   eng::Ref<eng::UiText> failCauseText;     // in the failure dialog: what happened
   eng::Ref<eng::UiText> timeUpCauseText;   // in the time-up dialog: what happened
   eng::Ref<eng::UiText> levelFiguresText;  // in the completion dialog: fares, reward, time
+  // Per level, three limits in seconds for three, two and one star (see LevelRecords), in level order.
+  std::vector<int> starSeconds;
+  // The completion dialog's line with the stars, the time and "New record!"; optional.
+  eng::Ref<eng::UiText> recordText;
 
   static inline eng::Ref<GameUIController> instance{"GameUIController.instance"};
 
@@ -100,9 +104,12 @@ class GameUIController : public eng::Component {
 
   // Whether GameFailed() or GameCompleted() has started ending this level.
   bool levelEnded() const { return levelEnded_; }
-  // Whether this level's completion beat the best time stored for it (PrefKeys::bestTime); a first
-  // completion sets the best time but is no record yet.
+  // Whether this level's completion beat the best time or the stars stored for it (LevelRecords); a
+  // first completion sets them but is no record yet.
   bool newRecord() const { return newRecord_; }
+  // The whole seconds the completed level took (0 until it is completed).
+  int completionSeconds() const { return completionSeconds_; }
+  int completionStars() const { return completionStars_; }
   int adscount() const { return adscount_; }
   const std::vector<int>& fares() const { return fares_; }
 
@@ -121,8 +128,9 @@ class GameUIController : public eng::Component {
   int adscount_ = 0;
   bool levelEnded_ = false;
   bool newRecord_ = false;
+  int completionSeconds_ = 0;
+  int completionStars_ = 0;
   double startedAt_ = 0.0;
-  int secondsUsed_ = 0;
   std::vector<int> fares_;
 };
 

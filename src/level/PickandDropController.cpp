@@ -8,6 +8,7 @@
 #include "engine/media/Camera.h"
 #include "engine/motion/PathContainer.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/DrivingInput.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
@@ -112,6 +113,10 @@ void PickandDropController::onTriggerEnter(eng::Collider& other) {
     lastVisitPoint.reset();
   }
   if (volume.compareTag("offroad")) setFarPlane(100);
+}
+
+void PickandDropController::onCollisionEnter(eng::Collision& collision) {
+  if (glm::length(collision.relativeVelocity) > kKnockSpeed) ++knocks_;
 }
 
 void PickandDropController::onTriggerExit(eng::Collider& other) {

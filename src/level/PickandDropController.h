@@ -45,6 +45,12 @@ class PickandDropController : public eng::Component {
   void update() override;
   void onTriggerEnter(eng::Collider& other) override;
   void onTriggerExit(eng::Collider& other) override;
+  void onCollisionEnter(eng::Collision& collision) override;
+
+  // Solid contacts the taxi met at more than kKnockSpeed since the level began: a level without any is
+  // a clean one (three stars are for fast, clean levels).
+  int knocks() const { return knocks_; }
+  static constexpr float kKnockSpeed = 1.5f;  // m/s: a kerb brushed or a bay nudged into is no knock
 
   // true freezes the taxi (controls hidden, no player control, kinematic body); false frees it.
   void ControlOnOff(bool t);
@@ -63,6 +69,8 @@ class PickandDropController : public eng::Component {
   int passengersInside() const;
   void setMessage(const char* text);
   void setFarPlane(float distance);
+
+  int knocks_ = 0;
 };
 
 }  // namespace game

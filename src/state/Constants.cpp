@@ -21,4 +21,8 @@ std::string PrefKeys::bestTime(int level) {
   return "bestTime" + std::to_string(level);
 }
 
+std::string PrefKeys::stars(int level) {
+  return "stars" + std::to_string(level);
+}
+
 }  // namespace game

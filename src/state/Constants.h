@@ -43,6 +43,8 @@ inline const std::string graphicsQuality = "graphicsQuality";  // 0 low, 1 mediu
 std::string ownedTaxi(int index);
 // "bestTime" + level index in decimal: the fewest whole seconds a completion of that level took.
 std::string bestTime(int level);
+// "stars" + level index in decimal: the most stars (1 to 3) a completion of that level earned.
+std::string stars(int level);
 }  // namespace PrefKeys
 
 }  // namespace game

@@ -33,6 +33,9 @@ TEST(Program, WrongOptionsExitTwoWithTheirOneLine) {
            {{"--no-such-option"}, "unknown option '--no-such-option'"},
            {{"--seconds", "1", "--frames", "2"}, "give --seconds or --frames, not both"},
            {{"--taxi"}, "--taxi needs a value"},
+           {{"--replay", "run.replay", "--level", "2"},
+            "--replay plays the level, taxi and seed it recorded; leave out --scene, --level, --taxi and "
+            "--seed"},
            // Past a day these once overflowed the frame count to nothing and the run exited 0.
            {{"--seconds", "1e18"}, "--seconds: 1e18 is more than a day of game time (86400 s)"},
            {{"--seconds", "1e30"}, "--seconds: 1e30 is more than a day of game time (86400 s)"},

@@ -3,12 +3,17 @@
 // to their components.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/WatchRequest.h"
 #include "state/Constants.h"
 #include "support/TestWorld.h"
 
@@ -135,10 +140,15 @@ TEST_F(MainMenuSceneTest, GarageShowsTheFourTaxisWithPricesAndBuysOnlyWithEnough
 
 TEST_F(MainMenuSceneTest, LevelButtonsFollowTheUnlockedLevelsAndStartPlaysTheChosenOne) {
   w.prefs().setInt("LastLevelUnLock", 2);
+  w.prefs().setInt(game::PrefKeys::bestTime(1), 65);
+  w.prefs().setInt(game::PrefKeys::stars(1), 2);
   click("/Canvas/MainMenu/Play");
   click("/Canvas/Garage/BottomBar/Play");
   closeAd();
   EXPECT_EQ(game::Constants::level, 2);
+  // Each tile shows its level's record; a level never completed shows none.
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Levels/Buttons/Level1/Record").text, "\u2605\u2605\u2606 1:05");
+  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Levels/Buttons/Level0/Record").text, "");
   EXPECT_FALSE(shown("/Canvas/Levels/Buttons/Level2/Lock"));
   EXPECT_TRUE(shown("/Canvas/Levels/Buttons/Level3/Lock"));
   EXPECT_FALSE(ui().click("/Canvas/Levels/Buttons/Level3"));
@@ -149,6 +159,23 @@ TEST_F(MainMenuSceneTest, LevelButtonsFollowTheUnlockedLevelsAndStartPlaysTheCho
   EXPECT_TRUE(shown("/Canvas/Loading"));
   ASSERT_TRUE(w.stepUntil([&] { return w->scenes().activeName() == "GamePlay"; }, 1.5));
   EXPECT_EQ(game::Constants::level, 1);
+}
+
+TEST_F(MainMenuSceneTest, WatchShowsForALevelWithABestRunAndAsksTheWindowForIt) {
+  w.prefs().setInt("LastLevelUnLock", 2);
+  const auto best = replay::ReplayRecorder::bestFile(w.dataDir(), replay::RunKind::Level, 1);
+  std::filesystem::create_directories(best.parent_path());
+  std::ofstream(best) << "a run";
+  click("/Canvas/MainMenu/Play");
+  click("/Canvas/Garage/BottomBar/Play");
+  closeAd();
+  EXPECT_FALSE(shown("/Canvas/Levels/Watch")) << "level 3 has no best run";
+  click("/Canvas/Levels/Buttons/Level1");
+  ASSERT_TRUE(shown("/Canvas/Levels/Watch"));
+  click("/Canvas/Levels/Watch");
+  EXPECT_TRUE(w->quitRequested());
+  EXPECT_EQ(replay::WatchRequest::take(), best);
+  EXPECT_FALSE(replay::WatchRequest::pending());
 }
 
 TEST_F(MainMenuSceneTest, ExitAndPrivacyDialogs) {

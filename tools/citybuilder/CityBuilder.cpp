@@ -56,6 +56,8 @@ std::string CityBuilder::build(const TextInput& districtText, const TextInput& l
   for (const std::string& t : machinery.taxiNames()) per.taxiPaths.push_back("/Taxis/" + t);
   per.startPaths = levels.startPaths();
   per.cameraDistances = levels.cameraDistances();
+  for (const LevelEntry& l : plan.levels)
+    per.starSeconds.insert(per.starSeconds.end(), l.stars.begin(), l.stars.end());
   per.messages = levels.messages();
   per.objectives = levels.objectives();
   for (size_t i = 0; i < plan.levels.size(); ++i)

@@ -123,6 +123,8 @@ std::vector<Json> LevelMachinery::screens(const PerLevel& l) const {
   player["taxis"] = l.taxiPaths;
   player["playerPositions"] = l.startPaths;
   player["camFarLevel"] = l.cameraDistances;
+  componentOf(objectAt(root, "GameUI"), "GameUIController", "/LevelScreens/GameUI")["starSeconds"] =
+      l.starSeconds;
   Json& phone =
       componentOf(objectAt(root, "Canvas/Phone"), "PhoneCallController", "/LevelScreens/Canvas/Phone");
   for (size_t i = 0; i < 10; ++i)

@@ -91,6 +91,7 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map) {
     std::string name = "level " + std::to_string(plan.levels.size()) + " (" + l.name + ")";
     if (!l.hasStart) in.fail(l.line, name + " has no start line");
     if (l.camera == 0.0f) in.fail(l.line, name + " has no camera line");
+    if (l.stars.empty()) in.fail(l.line, name + " has no stars line");
     if (l.objective.empty()) in.fail(l.line, name + " has no objective line");
     if (l.jobs.empty()) in.fail(l.line, name + " has no jobs (pick, drop and message lines)");
     for (const JobPlan& j : l.jobs) {
@@ -141,6 +142,16 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map) {
       if (l.camera != 0.0f) in.fail(line, "a second camera line in this level");
       l.camera = in.number(line, 1, "camera distance");
       if (l.camera < 50.0f || l.camera > 1000.0f) in.fail(line, "camera distance: 50 to 1000 m");
+    } else if (key == "stars") {
+      in.expectWords(line, 4, 4, "stars SECONDS SECONDS SECONDS (for three, two and one star)");
+      if (!l.stars.empty()) in.fail(line, "a second stars line in this level");
+      for (size_t w = 1; w <= 3; ++w) {
+        const int seconds = in.integer(line, w, "star seconds");
+        if (seconds <= 0 || seconds > 3600) in.fail(line, "star seconds: 1 to 3600");
+        if (!l.stars.empty() && seconds <= l.stars.back())
+          in.fail(line, "star seconds rise: three stars are for the fastest time, one for the slowest");
+        l.stars.push_back(seconds);
+      }
     } else if (key == "objective") {
       if (!l.objective.empty()) in.fail(line, "a second objective line in this level");
       if (line.words.size() < 2) in.fail(line, "expected: objective TEXT");

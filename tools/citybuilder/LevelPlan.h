@@ -34,6 +34,7 @@ struct LevelEntry {
   Heading startHeading = Heading::North;
   bool hasStart = false;
   float camera = 0.0f;
+  std::vector<int> stars;  // seconds for three, two and one star, rising
   std::string objective;
   std::vector<JobPlan> jobs;
   int line = 0;

@@ -19,6 +19,7 @@ struct InstanceBucket {
   int part = -1;
   InstanceKind kind = InstanceKind::Lit;
   uint32_t first = 0, count = 0;  // in DrawList::instances
+  float opacity = 1.0f;           // below 1: drawn see-through, after everything else
 };
 
 struct ChunkDraw {
@@ -30,6 +31,7 @@ struct DrawList {
   std::vector<Instance> instances;      // every instance of the frame, bucket after bucket
   std::vector<InstanceBucket> view;     // drawn in the view
   std::vector<InstanceBucket> shadow;   // drawn into the shadow map
+  std::vector<InstanceBucket> ghosts;   // see-through renderers in the view, one instance each
   std::vector<ChunkDraw> chunks;        // static chunks in the view
   std::vector<ChunkDraw> shadowChunks;  // static chunks in the shadow box
   std::vector<Instance> blobs;          // round shadows under movers (no shadow map)
@@ -39,6 +41,7 @@ struct DrawList {
     instances.clear();
     view.clear();
     shadow.clear();
+    ghosts.clear();
     chunks.clear();
     shadowChunks.clear();
     blobs.clear();

@@ -39,7 +39,7 @@ struct SurfacePrograms {
     gl::Program program;
     int viewProj = -1, cameraPos = -1, fog = -1, time = -1, sunDir = -1, sunColor = -1, zenith = -1,
         horizon = -1, ground = -1, skyAmbient = -1, groundAmbient = -1, lightViewProj = -1, shadowOffset = -1,
-        shadowMap = -1, shadowParams = -1, facadeGrid = -1, facadeGlass = -1;
+        shadowMap = -1, shadowParams = -1, facadeGrid = -1, facadeGlass = -1, opacity = -1;
   };
   std::array<Program, static_cast<int>(InstanceKind::Count)> byKind;
   Program depth;
@@ -49,7 +49,8 @@ struct SurfacePrograms {
   const Program& use(InstanceKind kind, const FrameUniforms& f) const;
 };
 
-// Draws the instances of some buckets, each bucket's part once with all its instances.
+// Draws the instances of some buckets, each bucket's part once with all its instances, at the bucket's
+// opacity.
 void drawBuckets(const PartLibrary& parts, gl::Handle instanceBuffer,
                  const std::vector<InstanceBucket>& buckets, bool blendedTriangles, bool depthOnly,
                  const SurfacePrograms& programs, const FrameUniforms& f);

@@ -215,6 +215,14 @@ void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum
         std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     const float radius = parts_.part(part).radius * scale;
     const bool inView = view.frustum.sphere(at, radius);
+    if (r->opacity < 1.0f) {
+      // A ghost: in the view only, casting nothing, each in its own bucket for its opacity.
+      if (!inView) continue;
+      Instance inst;
+      fill(inst, m, r->effectiveColor(), r->secondColor, 0.0f);
+      ghostInstances_.push_back({part * kKinds + static_cast<int>(e.kind), std::max(r->opacity, 0.0f), inst});
+      continue;
+    }
     const bool inLight = light && r->castShadows && light->sphere(at, radius);
     if (!inView && !inLight) continue;
     const bool plain = !e.material || r->overrideColor;
@@ -251,6 +259,18 @@ void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum
   };
   flush(viewUsed_, viewBuckets_, out.view);
   flush(shadowUsed_, shadowBuckets_, out.shadow);
+  for (const Ghost& g : ghostInstances_) {
+    InstanceBucket b;
+    b.part = g.key / kKinds;
+    b.kind = static_cast<InstanceKind>(g.key % kKinds);
+    b.first = static_cast<uint32_t>(out.instances.size());
+    b.count = 1;
+    b.opacity = g.opacity;
+    out.instances.push_back(g.instance);
+    out.ghosts.push_back(b);
+    ++out.drawn;
+  }
+  ghostInstances_.clear();
 
   for (size_t i = 0; i < chunks_.size(); ++i) {
     ChunkMesh& c = chunks_[i];

@@ -86,6 +86,12 @@ class RenderScene {
   // Per frame, reused: instances by bucket key (part x kind), and the keys used.
   std::vector<std::vector<Instance>> viewBuckets_, shadowBuckets_;
   std::vector<int> viewUsed_, shadowUsed_;
+  struct Ghost {
+    int key;
+    float opacity;
+    Instance instance;
+  };
+  std::vector<Ghost> ghostInstances_;
 };
 
 }  // namespace client

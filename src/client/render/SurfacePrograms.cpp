@@ -42,6 +42,7 @@ void lookUp(SurfacePrograms::Program& p) {
   p.shadowParams = g.uniform("uShadowParams");
   p.facadeGrid = g.uniform("uFacadeGrid");
   p.facadeGlass = g.uniform("uFacadeGlass");
+  p.opacity = g.uniform("uOpacity");
 }
 
 }  // namespace
@@ -80,6 +81,7 @@ const SurfacePrograms::Program& SurfacePrograms::use(InstanceKind kind, const Fr
   glUniform3fv(p.cameraPos, 1, glm::value_ptr(f.view.eye));
   glUniform2fv(p.fog, 1, glm::value_ptr(f.fog));
   glUniform1f(p.time, f.time);
+  glUniform1f(p.opacity, 1.0f);
   glUniform3fv(p.sunDir, 1, glm::value_ptr(f.sunDir));
   glUniform3fv(p.sunColor, 1, glm::value_ptr(f.sunColor));
   glUniform3fv(p.zenith, 1, glm::value_ptr(f.zenith));
@@ -99,6 +101,7 @@ void drawBuckets(const PartLibrary& parts, gl::Handle instanceBuffer,
                  const std::vector<InstanceBucket>& buckets, bool blendedTriangles, bool depthOnly,
                  const SurfacePrograms& programs, const FrameUniforms& f) {
   int current = -1;
+  const SurfacePrograms::Program* program = nullptr;
   for (const InstanceBucket& b : buckets) {
     const PartLibrary::Part& p = parts.part(b.part);
     const uint32_t first = blendedTriangles ? p.cpu.solidIndexCount : 0;
@@ -107,9 +110,10 @@ void drawBuckets(const PartLibrary& parts, gl::Handle instanceBuffer,
                                : p.cpu.solidIndexCount;
     if (count == 0) continue;
     if (!depthOnly && static_cast<int>(b.kind) != current) {
-      programs.use(b.kind, f);
+      program = &programs.use(b.kind, f);
       current = static_cast<int>(b.kind);
     }
+    if (program) glUniform1f(program->opacity, b.opacity);
     glBindVertexArray(p.vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);

@@ -58,6 +58,11 @@ void TransparentPass::draw(const FrameUniforms& f, const DrawList& list, const R
   drawBuckets(parts, instanceBuffer, list.view, true, false, programs, f);
   programs.use(InstanceKind::Lit, f);
   drawChunks(scene, list.chunks, SurfaceKind::Blended, false);
+  // Ghosts last, over everything: their solid triangles see-through, then their glass.
+  if (!list.ghosts.empty()) {
+    drawBuckets(parts, instanceBuffer, list.ghosts, false, false, programs, f);
+    drawBuckets(parts, instanceBuffer, list.ghosts, true, false, programs, f);
+  }
   glBindVertexArray(0);
 }
 

@@ -34,6 +34,7 @@ uniform vec3 uShadowParams;  // texel size, distance where the shadows start to 
 uniform vec3 uCameraPos;
 uniform vec2 uFog;
 uniform float uTime;
+uniform float uOpacity;  // below 1: a see-through ghost
 out vec4 outColor;
 
 #if defined(FACADE)
@@ -111,6 +112,6 @@ void main() {
 #else
   vec3 c = vBase + vSun * shadow;
 #endif
-  outColor = vec4(toScreen(mix(c, vFogColor, f)), vAlpha);
+  outColor = vec4(toScreen(mix(c, vFogColor, f)), vAlpha * uOpacity);
 }
 #endif

@@ -539,7 +539,20 @@ void World::runUpdates() {
   }
 }
 
+void World::setClock(const Clock& c) {
+  frame_ = c.frame;
+  time_ = c.time;
+  unscaledTime_ = c.unscaledTime;
+  physicsAccumulator_ = c.physicsAccumulator;
+  timeScale_ = c.timeScale;
+}
+
 void World::step(double realDt) {
+  struct Stepping {
+    bool& flag;
+    explicit Stepping(bool& f) : flag(f) { flag = true; }
+    ~Stepping() { flag = false; }
+  } stepping(stepping_);
   ++frame_;
   unscaledDeltaTime_ = static_cast<float>(realDt);
   double dt = realDt * static_cast<double>(timeScale_);

@@ -99,6 +99,8 @@ class World {
   // Runs one frame of `realDt` seconds of real time (the headless runner passes 1/60).
   void step(double realDt);
   uint64_t frameCount() const { return frame_; }
+  // Whether step() is running: what happens now is the game's doing, not input from outside.
+  bool stepping() const { return stepping_; }
   // Work to do at step 1 of the next frame (button clicks from the pointer or a script).
   void post(std::function<void()> action);
   // Runs at step 9 of every frame (the window draws; the runner takes screenshots).
@@ -111,6 +113,16 @@ class World {
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+
+  // The frame counter and every clock, exactly: a replay restores the moment its run's level began, so
+  // that waits and fixed steps fall on the same frames as they did.
+  struct Clock {
+    uint64_t frame = 0;
+    double time = 0, unscaledTime = 0, physicsAccumulator = 0;
+    float timeScale = 1;
+  };
+  Clock clock() const { return {frame_, time_, unscaledTime_, physicsAccumulator_, timeScale_}; }
+  void setClock(const Clock& c);
 
   // --- services ---
   SceneManager& scenes() { return *scenes_; }
@@ -242,6 +254,7 @@ class World {
   float timeScale_ = 1.0f;
   double physicsAccumulator_ = 0.0;
   bool quitRequested_ = false;
+  bool stepping_ = false;
 
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<PreferenceStore> prefs_;

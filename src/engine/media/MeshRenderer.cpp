@@ -17,6 +17,7 @@ void MeshRenderer::describe(Type<MeshRenderer>& t) {
   t.field("castShadows", &MeshRenderer::castShadows);
   t.field("lodDistance", &MeshRenderer::lodDistance);
   t.field("lodNode", &MeshRenderer::lodNode);
+  t.field("opacity", &MeshRenderer::opacity);
 }
 
 Material* MeshRenderer::sharedMaterial() const {

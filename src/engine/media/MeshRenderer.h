@@ -47,6 +47,9 @@ class MeshRenderer : public Component {
   bool castShadows = true;
   float lodDistance = 0.0f;
   std::string lodNode;
+  // Below 1 the renderer is see-through (a replay's ghost): drawn over the scene at this opacity,
+  // casting no shadow.
+  float opacity = 1.0f;
 
   static void describe(Type<MeshRenderer>& t);
 

@@ -80,6 +80,18 @@ class Input {
   // Step 1 of the frame: presses queued since the last frame become this frame's key-downs.
   void beginFrame();
 
+  // What the next frame will see, for a recorder; a player of a recording drops what a watcher
+  // pressed and queues what was recorded instead.
+  const std::set<Key>& queuedPresses() const { return queued_; }
+  const std::set<Key>& queuedReleases() const { return releasedQueued_; }
+  const std::set<Key>& heldKeys() const { return held_; }
+  void clearQueued() {
+    queued_.clear();
+    releasedQueued_.clear();
+  }
+  // Takes `keys` as held without a key-down (a recording that starts with keys already down).
+  void setHeld(std::set<Key> keys) { held_ = std::move(keys); }
+
   static std::optional<Key> keyFromName(std::string_view name);
   static std::string keyName(Key k);
 

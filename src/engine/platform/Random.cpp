@@ -3,13 +3,13 @@
 namespace eng {
 namespace {
 // xoshiro256** seeded through splitmix64: small, fast and fully specified.
-struct State {
+struct Generator {
   uint64_t s[4];
   uint64_t seed;
 };
-State& state() {
-  static State st = [] {
-    State x{};
+Generator& state() {
+  static Generator st = [] {
+    Generator x{};
     return x;
   }();
   return st;
@@ -27,11 +27,23 @@ bool seeded = false;
 }  // namespace
 
 void Random::seed(uint64_t seed) {
-  State& st = state();
+  Generator& st = state();
   st.seed = seed;
   uint64_t x = seed;
   for (auto& v : st.s) v = splitmix(x);
   seeded = true;
+}
+
+Random::State Random::save() {
+  const Generator& st = state();
+  return Random::State{{st.s[0], st.s[1], st.s[2], st.s[3]}, st.seed, seeded};
+}
+
+void Random::restore(const Random::State& saved) {
+  Generator& st = state();
+  for (int i = 0; i < 4; ++i) st.s[i] = saved.s[i];
+  st.seed = saved.seed;
+  seeded = saved.seeded;
 }
 
 uint64_t Random::currentSeed() {

@@ -17,6 +17,15 @@ class Random {
   // Uniform float in [0, 1].
   static float value();
   static uint64_t nextBits();
+
+  // The whole generator, to carry a run's sequence over exactly (a replay starts where its run did).
+  struct State {
+    uint64_t s[4];
+    uint64_t seed;
+    bool seeded;
+  };
+  static State save();
+  static void restore(const State& state);
 };
 
 }  // namespace eng

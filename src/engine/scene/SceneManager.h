@@ -32,6 +32,9 @@ class SceneManager {
   // Loads a scene given as JSON (tests, tools); `name` becomes the active scene's name.
   bool loadJson(const nlohmann::json& doc, const std::string& name);
   bool hasPendingLoad() const { return pending_; }
+  const std::string& pendingName() const { return pendingName_; }
+  // The frame whose step 2 completes the pending load.
+  unsigned long long pendingFrame() const { return pendingFrame_; }
 
   // Step 2 of the frame: completes a requested load that is due.
   void completePending();

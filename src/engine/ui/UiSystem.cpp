@@ -48,6 +48,9 @@ UiSystem::ClickResult UiSystem::click(SceneObject& object) {
 
 UiSystem::ClickResult UiSystem::click(UiButton& button) {
   if (std::string why = refusal(button); !why.empty()) return {false, why};
+  // A press made while the frame runs (a back key the game turns into a press) follows from input
+  // already seen; one made between frames is input itself.
+  if (pressObserver_) pressObserver_(button.object().path(), world_.stepping());
   // A press is input: it is handled at step 1 of the next frame, like the pointer's, and checked again
   // then, since an earlier press of the same frame may have hidden this button or brought up an ad.
   world_.post([this, ref = Ref<UiButton>(button), path = button.object().path()] {

@@ -68,6 +68,9 @@ class UiSystem : public System {
   ClickResult click(std::string_view path);
   ClickResult click(SceneObject& object);
   ClickResult click(UiButton& button);
+  // Told of every accepted press with the button's path, as it is accepted (a recorder of input).
+  using PressObserver = std::function<void(const std::string& path, bool fromGame)>;
+  void setPressObserver(PressObserver observer) { pressObserver_ = std::move(observer); }
   // The pointer went down and up at `point` (pixels).
   ClickResult clickAt(glm::vec2 point);
   UiButton* hitTest(glm::vec2 point);
@@ -102,6 +105,7 @@ class UiSystem : public System {
   World& world_;
   int width_ = 1280, height_ = 720;
   std::vector<std::pair<int, InputBlocker>> blockers_;
+  PressObserver pressObserver_;
   int nextBlockerId_ = 1;
   std::vector<GuiLabel> guiLabels_;
   std::vector<GuiLabel> spareLabels_;  // the pass before last's, refilled by the next pass

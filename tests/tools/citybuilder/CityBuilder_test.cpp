@@ -49,7 +49,8 @@ std::string tenLevels(const std::string& firstLevelJobs) {
   std::string out = "taxis Cab\n";
   for (int i = 0; i < 10; ++i)
     out += "level L" + std::to_string(i + 1) + "\nstart 1 2 west\ncamera 250\nobjective Go.\n" +
-           (i == 0 ? firstLevelJobs : std::string("pick 2 0 east\ndrop 3 2 west\nmessage Hi.\n"));
+           (i == 0 ? firstLevelJobs : std::string("pick 2 0 east\ndrop 3 2 west\nmessage Hi.\n")) +
+           "stars 40 50 70\n";
   return out;
 }
 
@@ -163,11 +164,15 @@ TEST(CityBuilder, AFaultyLevelIsRefusedWithItsLine) {
        "levels.txt:6: gap: 0 (no parked cars) or 9 to 14 m between the parked cars"},
       {"pick 1 0 up\ndrop 3 2 west\nmessage Hi.\n",
        "levels.txt:6: heading: expected north, east, south or west, got 'up'"},
+      {"pick 1 0 east\ndrop 3 2 west\nmessage Hi.\nstars 50 40 70\n",
+       "levels.txt:9: star seconds rise: three stars are for the fastest time, one for the slowest"},
+      {"pick 1 0 east\ndrop 3 2 west\nmessage Hi.\nstars 40 50\n",
+       "levels.txt:9: expected: stars SECONDS SECONDS SECONDS (for three, two and one star)"},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(kDistrict, tenLevels(c.jobs)), c.error) << c.jobs;
   std::string nine = tenLevels("pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n");
   nine = nine.substr(0, nine.rfind("level L10"));
-  EXPECT_EQ(failure(kDistrict, nine), "levels.txt:58: the game has 10 levels; the file describes 9");
+  EXPECT_EQ(failure(kDistrict, nine), "levels.txt:66: the game has 10 levels; the file describes 9");
 }
 
 TEST(CityBuilder, ABuildingIsItsOneBoxColliderAndItsFrontsFaceOutFromTheirWalls) {

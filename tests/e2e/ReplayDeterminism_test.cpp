@@ -1,0 +1,130 @@
+// A level played by the autopilot, recorded, and played back from its replay: the same completion, on the
+// same frame, with the same fares and the same store, in one process and across two.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "engine/core/World.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/GameRegistry.h"
+#include "level/GameUIController.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "state/Constants.h"
+#include "support/Process.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using Values = eng::PreferenceStore::Values;
+
+Values storeIn(const std::filesystem::path& dir) {
+  return eng::PreferenceStore(dir).values();
+}
+
+bool completionShown() {
+  game::GameUIController* ui = game::GameUIController::instance.get();
+  eng::SceneObject* dialog = ui ? ui->GameCompletedDialogue.get() : nullptr;
+  return dialog && dialog->activeInHierarchy() && !game::Constants::GameFailed;
+}
+
+uint64_t content() {
+  return replay::contentVersion(CURBSIDE_CONTENT_DIR);
+}
+
+// Records level 1 with the autopilot in this process, as `curbside --headless --autopilot` would.
+std::filesystem::path recordLevel(const std::filesystem::path& data, int taxi, uint64_t seed) {
+  game::resetRunState();
+  app::Options o;
+  o.headless = true;
+  o.autopilot = true;
+  o.scene = "GamePlay";
+  o.level = 0;
+  o.taxi = taxi;
+  o.seed = seed;
+  o.dataDir = data;
+  EXPECT_EQ(app::HeadlessRunner(o).run(), 0);
+  return replay::ReplayRecorder::lastFile(data, replay::RunKind::Level, 0);
+}
+
+TEST(ReplayDeterminism, AutopilotLevelPlaysBackToTheFrameWithTheSameFaresAndStore) {
+  test::TempDir data;
+  const std::filesystem::path file = recordLevel(data.path(), 1, 4);
+  const Values recordedStore = storeIn(data.path());
+  std::string error;
+  auto recorded = replay::readFile(file, content(), error);
+  ASSERT_TRUE(recorded) << error;
+  EXPECT_EQ(recorded->outcome.completionSeconds, recordedStore.at(game::PrefKeys::bestTime(0)));
+  // The first completion keeps its run as the best one too.
+  EXPECT_TRUE(
+      std::filesystem::exists(replay::ReplayRecorder::bestFile(data.path(), replay::RunKind::Level, 0)));
+
+  auto world = replay::ReplayPlayer::makeWorld(*recorded, CURBSIDE_CONTENT_DIR, data.path(), true, error);
+  ASSERT_TRUE(world) << error;
+  {
+    replay::ReplayPlayer player(*recorded, *world);
+    const uint64_t frames = recorded->outcome.completedFrames;
+    for (uint64_t f = 0; f < frames; ++f) {
+      ASSERT_FALSE(completionShown()) << "completed at frame " << f << ", recorded at frame " << frames;
+      double dt = 0;
+      ASSERT_EQ(player.beforeStep(dt), replay::ReplayPlayer::State::Playing) << player.problem();
+      world->step(dt);
+    }
+    ASSERT_TRUE(completionShown()) << "not completed at frame " << frames;
+    EXPECT_EQ(game::GameUIController::instance->completionSeconds(), recorded->outcome.completionSeconds);
+    double last = 0;
+    EXPECT_EQ(player.beforeStep(last), replay::ReplayPlayer::State::Finished);
+    world->prefs().flush();
+    // Every fare and the reward land in totalCoins; the unlock, the count and the best time beside it.
+    EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
+    EXPECT_EQ(storeIn(data.path()), recordedStore) << "watching a replay changed the player's store";
+  }
+
+  // Changed input is a run of its own: the player stops it where the taxi leaves its recorded path
+  // instead of showing it as this run.
+  replay::Replay changed = *recorded;
+  for (size_t i = 300; i < changed.frames.size(); ++i) changed.frames[i].throttle = 0;
+  world.reset();
+  world = replay::ReplayPlayer::makeWorld(changed, CURBSIDE_CONTENT_DIR, data.path(), true, error);
+  ASSERT_TRUE(world) << error;
+  replay::ReplayPlayer astray(changed, *world);
+  double dt = 0;
+  while (astray.beforeStep(dt) == replay::ReplayPlayer::State::Playing) world->step(dt);
+  EXPECT_EQ(astray.state(), replay::ReplayPlayer::State::WentAstray);
+  EXPECT_NE(astray.problem().find("went its own way at frame"), std::string::npos) << astray.problem();
+}
+
+TEST(ReplayDeterminism, AnotherProcessPlaysTheRecordingBackWithTheSameStore) {
+  test::TempDir data;
+  const std::string dir = data.path().string();
+  auto run = test::runGame({"--headless", "--autopilot", "--scene", "GamePlay", "--level", "0", "--taxi", "0",
+                            "--seed", "9", "--data-dir", dir});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Values recordedStore = storeIn(data.path());
+  const std::string file = replay::ReplayRecorder::lastFile(data.path(), replay::RunKind::Level, 0).string();
+
+  auto played = test::runGame({"--headless", "--replay", file, "--data-dir", dir});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(
+      played.out.find("replay: level 1 with taxi 0 completed in " +
+                      std::to_string(recordedStore.at(game::PrefKeys::bestTime(0))) + " s, as recorded"),
+      std::string::npos)
+      << played.out;
+  EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
+
+  // A damaged file is one line naming it, and nothing is played.
+  const std::string cut = dir + "/cut.replay";
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 7);
+  }
+  auto refused = test::runGame({"--headless", "--replay", cut, "--data-dir", dir});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("replay " + cut + ": cut short"), std::string::npos) << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+}
+
+}  // namespace
