@@ -5,6 +5,7 @@
 #include "level/FollowCamera.h"
 #include "level/GameUIController.h"
 #include "level/JobLine.h"
+#include "level/LevelAtmosphere.h"
 #include "level/LevelController.h"
 #include "level/LevelObjective.h"
 #include "level/PassengerController.h"
@@ -28,10 +29,13 @@ void registerLevelTypes() {
   eng::Registrar<LevelObjective>::add("LevelObjective");
   eng::Registrar<BigMapFraming>::add("BigMapFraming");
   eng::Registrar<JobLine>::add("JobLine");
+  LevelAtmosphere::registerEnums();
+  eng::Registrar<LevelAtmosphere>::add("LevelAtmosphere");
 }
 
 void resetLevelState() {
   LevelController::instance.reset();
+  LevelAtmosphere::instance.reset();
   GameUIController::instance.reset();
   TimeManager::instance.reset();
   PhoneCallController::instance.reset();

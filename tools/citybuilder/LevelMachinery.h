@@ -18,7 +18,7 @@
 namespace citybuilder {
 
 struct PerLevel {
-  std::vector<std::string> taxiPaths, startPaths, titles, objectives;
+  std::vector<std::string> taxiPaths, startPaths, titles, objectives, weather, times;
   std::vector<float> cameraDistances;
   std::vector<std::vector<std::string>> messages;
   glm::vec3 areaMin{0.0f}, areaMax{0.0f};  // the playable area the big map frames
