@@ -44,8 +44,10 @@ float headlights(vec3 q, vec3 n) {
     float spread = along * 0.32 + 0.25;
     float cone = clamp(1.0 - dot(d.xy, d.xy) / (spread * spread), 0.0, 1.0);
     float reach = clamp(1.0 - along * (1.0 / 45.0), 0.0, 1.0);
+    // Dipped beams: little light above the lamps' height, so walls ahead are lit low down.
+    float cut = clamp(1.0 - max(d.y, 0.0) / (along * 0.12 + 0.4), 0.0, 1.0);
     float face = clamp(0.2 - dot(n, d) / max(length(d), 0.1) * 3.0, 0.0, 1.0);
-    sum += cone * reach * reach * face * step(0.0, d.z);
+    sum += cone * cut * reach * reach * face * step(0.0, d.z);
   }
   return sum;
 }
