@@ -212,7 +212,9 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   const glm::vec3 base = namedSky ? glm::vec3(skyMat.color.r, skyMat.color.g, skyMat.color.b)
                                   : glm::vec3(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b);
   const float turn = glm::radians(skyMat.getFloat("_Rotation", 0.0f));
-  const AtmosphereLook look = AtmosphereLook::of(game::LevelAtmosphere::current(), base, turn);
+  // The big map is read, not looked at: it is always drawn in the midday light.
+  const AtmosphereLook look = AtmosphereLook::of(
+      cam->orthographic ? game::Atmosphere{} : game::LevelAtmosphere::current(), base, turn);
   // Past the fog's end everything is the fog's colour: a shorter view draws the same picture.
   const float viewReach = cam->orthographic ? 1.0f : std::min(1.0f, look.fogEnd * 1.02f);
   const float farPlane = std::max(nearPlane + 0.1f, cam->farClipPlane * viewReach);
