@@ -56,6 +56,7 @@ struct SceneRenderer::Impl {
   gl::Texture noShadow;
   // The car the player drives, for its headlights; looked for again when it goes.
   eng::Ref<eng::VehicleController> taxi;
+  int taxiSearchIn = 0;  // frames until the next look for it
   DynamicResolution resolution;
   gl::Buffer instanceBuffer;
   size_t instanceCapacity = 0;
@@ -160,6 +161,7 @@ std::string SceneRenderer::passSummary() const {
 void SceneRenderer::sceneChanged() {
   if (impl_->scene) impl_->scene->forget();
   impl_->taxi.reset();
+  impl_->taxiSearchIn = 0;
 }
 
 SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height, float seconds, int dx,
@@ -246,8 +248,13 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   f.windowsLit = look.windowsLit;
   f.wet = cam->orthographic ? 0.0f : look.wet;
   if (look.headlights && !cam->orthographic) {
-    if (!m.taxi || !m.taxi->enabled() || !m.taxi->object().activeInHierarchy()) {
+    auto driving = [](const eng::VehicleController* v) {
+      return v && v->enabled() && v->object().activeInHierarchy();
+    };
+    // A walk over the scene: while no taxi drives (the objective dialog), only every half second.
+    if (!driving(m.taxi.get()) && --m.taxiSearchIn <= 0) {
       m.taxi.reset();
+      m.taxiSearchIn = 30;
       for (eng::VehicleController* v : world.findAll<eng::VehicleController>())
         if (v->enabled()) {
           m.taxi = v;
@@ -257,7 +264,7 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     std::string error;
     if (!m.programs.buildHeadlit(error)) {
       if (!error.empty()) eng::Log::error(eng::str("the taxi's headlights are off: ", error));
-    } else if (eng::VehicleController* v = m.taxi.get()) {
+    } else if (eng::VehicleController* v = m.taxi.get(); driving(v)) {
       const eng::Transform& t = v->object().transform();
       const glm::mat4 nose = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
                              glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, kLampHeight, kLampAhead));
