@@ -1,7 +1,8 @@
 // The window's figures, measured on the game itself under a private X server (software rendering when
 // there is no GPU): frames per second and the 99th-percentile frame time of the level scene at
-// 1280 x 720 in its driving view, on every core and pinned to two; and how long after the process
-// started the first frame is on screen, for the start-up scene and for the level scene.
+// 1280 x 720 in its driving view, on every core and pinned to two, and pinned to two at night in the
+// rain (level 9: rain, headlights, glowing lamps) beside a clear noon (level 3); and how long after
+// the process started the first frame is on screen, for the start-up scene and for the level scene.
 //
 //   build/bench/bench_window [FRAMES]        (default 1200 frames per run)
 //
@@ -89,8 +90,17 @@ int main(int argc, char** argv) {
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
   std::printf("level scene, 1280 x 720, %s frames, best of 3 runs\n", frames.c_str());
   print(("all cores (" + std::to_string(cores) + ")").c_str(), best({}, level));
-  if (test::onPath("taskset"))
-    print("pinned to two cores (taskset -c 0,1)", best({"/usr/bin/env", "taskset", "-c", "0,1"}, level));
+  if (test::onPath("taskset")) {
+    const std::vector<std::string> pinned{"/usr/bin/env", "taskset", "-c", "0,1"};
+    print("pinned to two cores (taskset -c 0,1)", best(pinned, level));
+    // The weather's dearest case against the plainest: the autopilot drives both, the same seed.
+    auto played = [&](const char* index) {
+      return std::vector<std::string>{"--scene",    "GamePlay", "--level", index,  "--autopilot", "--seed",
+                                      "1",          "--data-dir", data,    "--frames", frames,   "--stats"};
+    };
+    print("  clear noon (level 3), autopilot", best(pinned, played("2")));
+    print("  night in the rain (level 9), autopilot", best(pinned, played("8")));
+  }
 
   // Time to the first frame: the launch of the game (the start-up scene with its consent dialog, from a
   // fresh data folder) and the level scene started directly.

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "level/BuSStopController.h"
+#include "level/LevelAtmosphere.h"
 #include "level/LevelController.h"
 #include "level/PassengerController.h"
 #include "level/PhoneCallController.h"
@@ -58,6 +59,9 @@ class Checker {
     auto phones = all<game::PhoneCallController>(roots_);
     game::PhoneCallController* phone = phones.empty() ? nullptr : phones.front();
     if (!phone) problem("", "", "no PhoneCallController (the customer messages)");
+    // Optional: a level scene without one plays every level at a clear noon.
+    auto atmospheres = all<game::LevelAtmosphere>(roots_);
+    game::LevelAtmosphere* atmosphere = atmospheres.empty() ? nullptr : atmospheres.front();
 
     std::vector<int> jobs;
     for (size_t i = 0; i < levels.levels.size(); ++i) {
@@ -78,6 +82,10 @@ class Checker {
           problem(level, player->object().path(),
                   "PlayerController.camFarLevel has no camera distance for it");
       }
+      if (atmosphere && i >= atmosphere->weather.size())
+        problem(level, atmosphere->object().path(), "LevelAtmosphere.weather has no weather for it");
+      if (atmosphere && i >= atmosphere->time.size())
+        problem(level, atmosphere->object().path(), "LevelAtmosphere.time has no time of day for it");
     }
     if (player) checkRoads(levels, *player);
     return std::move(problems_);

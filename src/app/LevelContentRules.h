@@ -8,7 +8,8 @@
 //   - each level's customer message list has a non-empty message for each of its jobs;
 //   - each taxi has three solid colliders tagged "Taxi" and its seat paths (a "sitpoint" trigger tagged
 //     "SitPoint" with a door "Left" or "Right" as its first child and a "SitPos");
-//   - each level has a start marker and a camera distance;
+//   - each level has a start marker and a camera distance, and a weather and a time of day where the scene
+//     has a LevelAtmosphere;
 //   - the navigation mesh is one piece, and every spot is on a road reachable from its level's start.
 // A scene without a LevelController is not a level scene and is left alone. Each problem is one line:
 //   scenes/NAME.json: level N: /object/path: what is wrong

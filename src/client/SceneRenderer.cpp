@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "client/FrameStats.h"
+#include "client/render/AtmosphereLook.h"
 #include "client/render/DrawList.h"
 #include "client/render/DynamicResolution.h"
 #include "client/render/FrameView.h"
@@ -18,6 +19,7 @@
 #include "client/render/PartLibrary.h"
 #include "client/render/Passes.h"
 #include "client/render/Quality.h"
+#include "client/render/RainPass.h"
 #include "client/render/RenderScene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Str.h"
@@ -25,17 +27,18 @@
 #include "engine/media/Camera.h"
 #include "engine/media/Material.h"
 #include "engine/media/SceneMaterials.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "level/LevelAtmosphere.h"
 
 namespace client {
 
 namespace {
 
-// As the shaders take it: a gamma of 2.
-glm::vec3 toLinear(glm::vec3 c) {
-  const glm::vec3 p = glm::max(c, glm::vec3(0.0f));
-  return p * p;
-}
+// Where the taxi's lamps sit: the middle of its nose, at their height (the taxis' own origin is on
+// the ground between the axles).
+constexpr float kLampAhead = 2.0f, kLampHeight = 0.7f;
 
 }  // namespace
 
@@ -48,6 +51,12 @@ struct SceneRenderer::Impl {
   SkyPass sky;
   TransparentPass transparent;
   PostPass post;
+  RainPass rain;
+  // Stands in for the shadow map when the weather casts no shadows: every look finds the sun.
+  gl::Texture noShadow;
+  // The car the player drives, for its headlights; looked for again when it goes.
+  eng::Ref<eng::VehicleController> taxi;
+  int taxiSearchIn = 0;  // frames until the next look for it
   DynamicResolution resolution;
   gl::Buffer instanceBuffer;
   size_t instanceCapacity = 0;
@@ -116,6 +125,18 @@ bool SceneRenderer::init(bool glesShaders, const Quality& quality, std::string& 
   if (!m.sky.init(m.header, quality.clouds, error)) return false;
   if (!m.transparent.init(m.header, error)) return false;
   if (!m.post.init(m.header, quality, error)) return false;
+  if (!m.rain.init(m.header, error)) return false;
+  if (quality.shadowMapSize > 0) {
+    m.noShadow = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, m.noShadow.get());
+    const GLuint far = 0xffffffffu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   m.instanceBuffer = gl::makeBuffer();
   return gl::ok("setting up the scene renderer", error);
 }
@@ -139,6 +160,8 @@ std::string SceneRenderer::passSummary() const {
 
 void SceneRenderer::sceneChanged() {
   if (impl_->scene) impl_->scene->forget();
+  impl_->taxi.reset();
+  impl_->taxiSearchIn = 0;
 }
 
 SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height, float seconds, int dx,
@@ -185,7 +208,18 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   const eng::Transform& ct = cam->object().transform();
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
   const float nearPlane = std::max(0.01f, cam->nearClipPlane);
-  const float farPlane = std::max(nearPlane + 0.1f, cam->farClipPlane);
+  // The sky, the light and the fog of the level's weather and hour.
+  eng::Material& skyMat = world.system<eng::SceneMaterials>().sky();
+  const bool namedSky = world.scenes().settings().contains("sky");
+  const glm::vec3 base = namedSky ? glm::vec3(skyMat.color.r, skyMat.color.g, skyMat.color.b)
+                                  : glm::vec3(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b);
+  const float turn = glm::radians(skyMat.getFloat("_Rotation", 0.0f));
+  // The big map is read, not looked at: it is always drawn in the midday light.
+  const AtmosphereLook look = AtmosphereLook::of(
+      cam->orthographic ? game::Atmosphere{} : game::LevelAtmosphere::current(), base, turn);
+  // Past the fog's end everything is the fog's colour: a shorter view draws the same picture.
+  const float viewReach = cam->orthographic ? 1.0f : std::min(1.0f, look.fogEnd * 1.02f);
+  const float farPlane = std::max(nearPlane + 0.1f, cam->farClipPlane * viewReach);
   const glm::mat4 rotation = glm::mat4_cast(ct.rotation());
   const float fov = glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f));
   f.view = cam->orthographic
@@ -195,34 +229,68 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   f.time = seconds;
   out.viewProj = f.view.viewProj;
 
-  // The sky: the scene's sky material, or the camera's clear colour for a scene that names none.
-  eng::Material& skyMat = world.system<eng::SceneMaterials>().sky();
-  const bool namedSky = world.scenes().settings().contains("sky");
-  const glm::vec3 base = namedSky ? glm::vec3(skyMat.color.r, skyMat.color.g, skyMat.color.b)
-                                  : glm::vec3(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b);
-  const float turn = glm::radians(skyMat.getFloat("_Rotation", 0.0f));
-  const float sunAzimuth = glm::radians(35.0f) + turn, sunElevation = glm::radians(42.0f);
-  f.sunDir = glm::vec3(std::cos(sunElevation) * std::sin(sunAzimuth), std::sin(sunElevation),
-                       std::cos(sunElevation) * std::cos(sunAzimuth));
-  f.sunColor = glm::vec3(2.3f, 2.1f, 1.8f);
-  const glm::vec3 zenith = base * glm::vec3(0.72f, 0.82f, 0.98f);
-  const glm::vec3 horizon = glm::mix(base, glm::vec3(0.93f, 0.94f, 0.95f), 0.45f);
-  f.zenith = toLinear(zenith);
-  f.horizon = toLinear(horizon);
-  f.ground = toLinear(glm::mix(horizon, glm::vec3(0.42f, 0.43f, 0.44f), 0.6f));
-  f.skyAmbient = toLinear(glm::mix(zenith, horizon, 0.4f)) * 0.9f + glm::vec3(0.04f);
-  f.groundAmbient = glm::vec3(0.16f, 0.15f, 0.14f);
-  f.fog = cam->orthographic ? glm::vec2(1e9f, 2e9f) : glm::vec2(farPlane * 0.3f, farPlane);
+  // The sky: the scene's sky material (or the camera's clear colour for a scene that names none) in
+  // the level's weather and hour.
+  f.sunDir = look.sunDir;
+  f.sunColor = look.sunColor;
+  f.zenith = look.zenith;
+  f.horizon = look.horizon;
+  f.ground = look.ground;
+  f.skyAmbient = look.skyAmbient;
+  f.groundAmbient = look.groundAmbient;
+  const float fogFar = cam->farClipPlane * look.fogEnd;
+  f.fog = cam->orthographic ? glm::vec2(1e9f, 2e9f)
+                            : glm::vec2(cam->farClipPlane * look.fogStart, std::min(fogFar, farPlane));
+  f.cloudCover = look.cloudCover;
+  f.cloudShade = look.cloudShade;
+  f.sunDisc = look.sunDisc;
+  f.emissive = look.emissive;
+  f.windowsLit = look.windowsLit;
+  f.wet = cam->orthographic ? 0.0f : look.wet;
+  if (look.headlights && !cam->orthographic) {
+    auto driving = [](const eng::VehicleController* v) {
+      return v && v->enabled() && v->object().activeInHierarchy();
+    };
+    // A walk over the scene: while no taxi drives (the objective dialog), only every half second.
+    if (!driving(m.taxi.get()) && --m.taxiSearchIn <= 0) {
+      m.taxi.reset();
+      m.taxiSearchIn = 30;
+      for (eng::VehicleController* v : world.findAll<eng::VehicleController>())
+        if (v->enabled()) {
+          m.taxi = v;
+          break;
+        }
+    }
+    std::string error;
+    if (!m.programs.buildHeadlit(error)) {
+      if (!error.empty()) eng::Log::error(eng::str("the taxi's headlights are off: ", error));
+    } else if (eng::VehicleController* v = m.taxi.get(); driving(v)) {
+      const eng::Transform& t = v->object().transform();
+      const glm::mat4 nose = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
+                             glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, kLampHeight, kLampAhead));
+      f.headlights = true;
+      f.headlight = glm::inverse(nose);
+      f.headlightColor = look.headlightColor;
+    }
+  }
 
+  // Without the sun's sharp shadows the programs read a map that is lit everywhere, and the movers get
+  // their soft round shadows instead.
+  const bool sunShadows = look.shadowMap && !cam->orthographic;
   f.shadows = m.quality.shadowMapSize > 0 && !cam->orthographic;
   Frustum light;
   // Redrawing the map every frame is most of what shadows cost a software renderer; on frames
   // between, a car's shadow is one frame behind the car, the city's stay where they are.
   const bool redrawShadow =
-      f.shadows && (!m.shadowValid || m.framesDrawn % std::max(1, m.quality.shadowEvery) == 0);
+      f.shadows && sunShadows && (!m.shadowValid || m.framesDrawn % std::max(1, m.quality.shadowEvery) == 0);
   ++m.framesDrawn;
-  if (!f.shadows) m.shadowValid = false;
-  if (f.shadows) {
+  if (!f.shadows || !sunShadows) m.shadowValid = false;
+  if (f.shadows && !sunShadows) {
+    f.lightViewProj = glm::mat4(0.0f);  // every point at the map's middle, in front of its far depth
+    f.shadowMap = m.noShadow.get();
+    f.shadowFadeStart = 1e8f;
+    f.shadowFadeEnd = 2e8f;
+  } else if (f.shadows) {
     const float distance = std::min(m.quality.shadowDistance, farPlane);
     if (redrawShadow) {
       m.shadowViewProj = fitSunShadow(f.view, f.sunDir, distance, m.quality.shadowMapSize, 60.0f);
@@ -241,7 +309,8 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   }
 
   m.scene->gather(world, f.view, redrawShadow ? &light : nullptr,
-                  m.quality.shadowMapSize == 0 && !cam->orthographic, m.quality.detailScale, m.list);
+                  (m.quality.shadowMapSize == 0 || !sunShadows) && !cam->orthographic, m.quality.detailScale,
+                  m.list);
   m.mark(Impl::Gather);
   if (m.timing) {
     m.viewTriangles.add(m.triangles(m.list.view, m.list.chunks, false));
@@ -288,8 +357,20 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
   if (!cam->orthographic) m.sky.draw(f, fov);
   m.mark(Impl::Sky);
   m.transparent.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs, m.blobPart);
+  if (look.rain > 0.0f && !cam->orthographic) {
+    // Lit by the sky's light, a little more where the lamps and headlights are on.
+    const glm::vec3 lit =
+        glm::sqrt(f.skyAmbient * 1.6f + f.horizon * 0.5f) + glm::vec3(f.headlights ? 0.08f : 0.0f);
+    m.rain.drawStreaks(f, look.rain, glm::min(lit, glm::vec3(1.0f)));
+  }
   m.mark(Impl::Transparent);
   if (offscreen) m.post.finish(dx, dy, width, height);
+  if (look.rain > 0.0f && !cam->orthographic) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(dx, dy, width, height);
+    const float brightness = std::clamp(std::sqrt(f.skyAmbient.y * 2.0f) + 0.15f, 0.25f, 1.0f);
+    m.rain.drawDrops(seconds, aspect, look.rain, brightness);
+  }
   m.mark(Impl::Post);
 
   // Leave the state as the widget layer expects to find it.

@@ -12,6 +12,12 @@
 // sky material's "_Rotation"; water with moving waves, sky reflection and sun glints. Orthographic
 // cameras (the map) have no fog or shadows and clear to their clear colour.
 //
+// The level's weather and hour (game::LevelAtmosphere) set the sun, the sky, the fog and the glow (see
+// AtmosphereLook): under clouds, in rain and fog and at night there is no shadow map (the movers get
+// round soft shadows); in rain streaks fall round the camera, the ground shines wet and drops run on
+// the screen's edges; fog shortens the view itself; after dark the taxi's headlights light what is
+// ahead of it.
+//
 // What is kept per scene (rebuilt when a scene loads): the render scene (static chunks merged from the
 // renderers marked isStatic, the moving renderers, blob casters, cameras). Model parts and GPU buffers
 // live for the run. The 3D picture is drawn at a share of the window's size that the frame times set

@@ -6,6 +6,7 @@
 #include "level/FollowCamera.h"
 #include "level/GameUIController.h"
 #include "level/JobLine.h"
+#include "level/LevelAtmosphere.h"
 #include "level/LevelController.h"
 #include "level/LevelObjective.h"
 #include "level/PassengerController.h"
@@ -30,10 +31,13 @@ void registerLevelTypes() {
   eng::Registrar<BigMapFraming>::add("BigMapFraming");
   eng::Registrar<JobLine>::add("JobLine");
   eng::Registrar<CarDoor>::add("CarDoor");
+  LevelAtmosphere::registerEnums();
+  eng::Registrar<LevelAtmosphere>::add("LevelAtmosphere");
 }
 
 void resetLevelState() {
   LevelController::instance.reset();
+  LevelAtmosphere::instance.reset();
   GameUIController::instance.reset();
   TimeManager::instance.reset();
   PhoneCallController::instance.reset();

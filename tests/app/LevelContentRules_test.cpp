@@ -48,7 +48,8 @@ const char* kScene = R"({"objects": [
          "children": [{"name": "Left"}, {"name": "SitPos"}]}]}]}]},
   {"name": "Player", "components": [{"type": "PlayerController", "taxis": ["/Taxis/Cab"],
      "playerPositions": ["/StartPoints/Start1"], "camFarLevel": [250]}]},
-  {"name": "Phone", "components": [{"type": "PhoneCallController", "level1": ["Hello, taxi?"]}]}
+  {"name": "Phone", "components": [{"type": "PhoneCallController", "level1": ["Hello, taxi?"]}]},
+  {"name": "Atmosphere", "components": [{"type": "LevelAtmosphere", "weather": ["rain"], "time": ["night"]}]}
 ]})";
 
 std::vector<std::string> problems(const std::string& scene) {
@@ -118,6 +119,8 @@ TEST(LevelContentRules, EachFaultIsOneLineNamingTheLevelTheObjectAndWhatIsWrong)
        L + "/Levels/Level1/Job1Drop/Point: the spot is not on a road (no walkable surface within 1.5 m)"},
       {R"("playerPositions": ["/StartPoints/Start1"], )", "",
        L + "/Player: PlayerController.playerPositions has no start marker for it"},
+      {R"("time": ["night"])", R"("time": [])",
+       L + "/Atmosphere: LevelAtmosphere.time has no time of day for it"},
   };
   for (const Case& c : cases) {
     auto found = problems(edited(c.from, c.to));

@@ -400,8 +400,9 @@ TEST_F(GameWindowTest, TheLevelShowsSkyAboveAndTheTaxiInTheMiddleAndTheThrottleK
   REQUIRE_INPUT();
   consentGiven();
   const std::string start = script("at 0.5 click /Canvas/ObjectiveDialog/Box/StartButton\n");
-  auto r = test::runWindow({"--scene", "GamePlay", "--data-dir", data(), "--script", start, "--screenshot",
-                            shot("level"), "--at", "3"});
+  // Level 3 is played at a clear noon (the first is a rainy morning under a grey sky).
+  auto r = test::runWindow({"--scene", "GamePlay", "--level", "2", "--data-dir", data(), "--script", start,
+                            "--screenshot", shot("level"), "--at", "3"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Picture p(shot("level"));
   ASSERT_TRUE(p.ok());

@@ -60,6 +60,10 @@ std::string CityBuilder::build(const TextInput& districtText, const TextInput& l
     per.starSeconds.insert(per.starSeconds.end(), l.stars.begin(), l.stars.end());
   per.messages = levels.messages();
   per.objectives = levels.objectives();
+  for (const LevelEntry& l : plan.levels) {
+    per.weather.push_back(l.weather);
+    per.times.push_back(l.time);
+  }
   for (size_t i = 0; i < plan.levels.size(); ++i)
     per.titles.push_back("Level " + std::to_string(i + 1) + ": " + plan.levels[i].name);
   // The playable area is the district map itself: the border stands round it.

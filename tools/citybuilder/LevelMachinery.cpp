@@ -131,6 +131,9 @@ std::vector<Json> LevelMachinery::screens(const PerLevel& l) const {
     phone["level" + std::to_string(i + 1)] = i < l.messages.size() ? Json(l.messages[i]) : Json::array();
   Json& objective = componentOf(objectAt(root, "Canvas/ObjectiveDialog"), "LevelObjective",
                                 "/LevelScreens/Canvas/ObjectiveDialog");
+  Json& atmosphere = componentOf(objectAt(root, "Atmosphere"), "LevelAtmosphere", "/LevelScreens/Atmosphere");
+  atmosphere["weather"] = l.weather;
+  atmosphere["time"] = l.times;
   objective["titles"] = l.titles;
   objective["texts"] = l.objectives;
   // The big map looks straight down on the playable area, framed to the window as it opens.

@@ -18,7 +18,7 @@
 namespace citybuilder {
 
 struct PerLevel {
-  std::vector<std::string> taxiPaths, startPaths, titles, objectives;
+  std::vector<std::string> taxiPaths, startPaths, titles, objectives, weather, times;
   std::vector<float> cameraDistances;
   std::vector<int> starSeconds;  // three a level, in level order
   std::vector<std::vector<std::string>> messages;

@@ -1,5 +1,6 @@
 #include "LevelPlan.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -156,6 +157,21 @@ LevelPlan LevelPlan::read(const TextInput& in, const DistrictMap& map) {
       if (!l.objective.empty()) in.fail(line, "a second objective line in this level");
       if (line.words.size() < 2) in.fail(line, "expected: objective TEXT");
       l.objective = restOfLine(line);
+    } else if (key == "weather" || key == "time") {
+      const bool weather = key == "weather";
+      const char* usage = weather ? "weather clear|overcast|rain|fog" : "time morning|noon|dusk|night";
+      const std::vector<std::string> allowed =
+          weather ? std::vector<std::string>{"clear", "overcast", "rain", "fog"}
+                  : std::vector<std::string>{"morning", "noon", "dusk", "night"};
+      in.expectWords(line, 2, 2, usage);
+      bool& seen = weather ? l.hasWeather : l.hasTime;
+      if (seen) in.fail(line, "a second " + key + " line in this level");
+      const std::string& v = line.words[1];
+      if (std::find(allowed.begin(), allowed.end(), v) == allowed.end())
+        in.fail(line, key + ": expected " + allowed[0] + ", " + allowed[1] + ", " + allowed[2] + " or " +
+                          allowed[3] + ", got '" + v + "'");
+      (weather ? l.weather : l.time) = v;
+      seen = true;
     } else if (key == "pick" || key == "drop") {
       bool pick = key == "pick";
       if (pick) {

@@ -1,8 +1,8 @@
 #pragma once
 // LevelPlan: the ten levels as written in content/city/levels.txt: per level a start, a camera distance,
-// an objective and its jobs; per job a pick-up spot, a drop-off spot and the customer's message. Spots
-// are curbside bays on straight roads of the district map, on the right-hand kerb of the heading the taxi
-// must stand in. Reading checks the spots against the map.
+// an objective, the weather and the time of day, and its jobs; per job a pick-up spot, a drop-off spot and
+// the customer's message. Spots are curbside bays on straight roads of the district map, on the right-hand
+// kerb of the heading the taxi must stand in. Reading checks the spots against the map.
 #include <string>
 #include <vector>
 
@@ -36,6 +36,8 @@ struct LevelEntry {
   float camera = 0.0f;
   std::vector<int> stars;  // seconds for three, two and one star, rising
   std::string objective;
+  std::string weather = "clear", time = "noon";  // as the scene names them
+  bool hasWeather = false, hasTime = false;
   std::vector<JobPlan> jobs;
   int line = 0;
 };

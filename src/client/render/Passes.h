@@ -31,6 +31,13 @@ struct FrameUniforms {
   float shadowFadeStart = 50.0f, shadowFadeEnd = 70.0f;
   gl::Handle shadowMap = 0;
   float aspect = 1.0f;
+  // The weather's and the hour's share (see AtmosphereLook).
+  float emissive = 1.0f, windowsLit = 0.14f, wet = 0.0f, cloudCover = 0.55f;
+  glm::vec3 cloudShade{1.0f};
+  bool sunDisc = true;
+  bool headlights = false;    // drawn with the programs that light the taxi's beams
+  glm::mat4 headlight{1.0f};  // world to the taxi's nose
+  glm::vec3 headlightColor{0.0f};
 };
 
 // The programs that draw surfaces: plain, facade and water, with or without the shadow map.
@@ -40,13 +47,22 @@ struct SurfacePrograms {
     int viewProj = -1, cameraPos = -1, fog = -1, time = -1, sunDir = -1, sunColor = -1, zenith = -1,
         horizon = -1, ground = -1, skyAmbient = -1, groundAmbient = -1, lightViewProj = -1, shadowOffset = -1,
         shadowMap = -1, shadowParams = -1, facadeGrid = -1, facadeGlass = -1, opacity = -1;
+    int emissive = -1, windowsLit = -1, wet = -1, headlight = -1, headlightColor = -1;
   };
   std::array<Program, static_cast<int>(InstanceKind::Count)> byKind;
+  // The same with the taxi's beams, built the first time a frame has them (by day none does).
+  std::array<Program, static_cast<int>(InstanceKind::Count)> headlit;
   Program depth;
 
   bool build(const std::string& header, const Quality& quality, std::string& error);
+  // Builds `headlit` once; whether it is there (a failure is said once, in `error`).
+  bool buildHeadlit(std::string& error);
   // Makes `kind`'s program current with the frame's uniforms.
   const Program& use(InstanceKind kind, const FrameUniforms& f) const;
+
+ private:
+  std::string header_, shadowDefines_;
+  bool headlitBuilt_ = false, headlitFailed_ = false;
 };
 
 // Draws the instances of some buckets, each bucket's part once with all its instances, at the bucket's
@@ -92,7 +108,7 @@ class SkyPass {
   gl::VertexArray empty_;
   bool cloudy_ = false;
   int skyInv_ = -1, skyCam_ = -1, skyDir_ = -1, skyColor_ = -1, skyZenith_ = -1, skyHorizon_ = -1,
-      skyGround_ = -1, skyClouds_ = -1, skyDrift_ = -1, skyCover_ = -1;
+      skyGround_ = -1, skyClouds_ = -1, skyDrift_ = -1, skyCover_ = -1, skyShade_ = -1;
   int sunCentre_ = -1, sunHalf_ = -1, sunColor_ = -1;
 };
 

@@ -66,6 +66,7 @@ bool SkyPass::init(const std::string& header, bool clouds, std::string& error) {
   skyClouds_ = sky_.uniform("uClouds");
   skyDrift_ = sky_.uniform("uCloudDrift");
   skyCover_ = sky_.uniform("uCloudCover");
+  skyShade_ = sky_.uniform("uCloudShade");
   sunCentre_ = sun_.uniform("uSunCentre");
   sunHalf_ = sun_.uniform("uSunHalf");
   sunColor_ = sun_.uniform("uSunColor");
@@ -108,13 +109,14 @@ void SkyPass::draw(const FrameUniforms& f, float fieldOfViewRadians) const {
     glBindTexture(GL_TEXTURE_2D, clouds_.get());
     glUniform1i(skyClouds_, 0);
     glUniform2f(skyDrift_, f.time * 0.0011f, f.time * 0.0004f);
-    glUniform1f(skyCover_, 0.55f);
+    glUniform1f(skyCover_, f.cloudCover);
+    glUniform3fv(skyShade_, 1, glm::value_ptr(f.cloudShade));
   }
   glBindVertexArray(empty_.get());
   glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
   // The sun, where it is in front of the camera.
   const glm::vec4 sunClip = f.view.viewProj * glm::vec4(f.sunDir, 0.0f);
-  if (sunClip.w > 1e-4f) {
+  if (f.sunDisc && sunClip.w > 1e-4f) {
     const float tanHalf = std::tan(fieldOfViewRadians * 0.5f);
     const float reach = std::tan(glm::radians(8.0f)) / tanHalf;
     gl::PipelineState add = state;

@@ -43,6 +43,11 @@ void lookUp(SurfacePrograms::Program& p) {
   p.facadeGrid = g.uniform("uFacadeGrid");
   p.facadeGlass = g.uniform("uFacadeGlass");
   p.opacity = g.uniform("uOpacity");
+  p.emissive = g.uniform("uEmissive");
+  p.windowsLit = g.uniform("uWindowsLit");
+  p.wet = g.uniform("uWet");
+  p.headlight = g.uniform("uHeadlight");
+  p.headlightColor = g.uniform("uHeadlightColor");
 }
 
 }  // namespace
@@ -60,6 +65,8 @@ bool SurfacePrograms::build(const std::string& header, const Quality& quality, s
     if (!byKind[static_cast<size_t>(k)].program) return false;
     lookUp(byKind[static_cast<size_t>(k)]);
   }
+  header_ = header;
+  shadowDefines_ = shadow;
   depth.program = gl::Program::build(header, "#define DEPTH_ONLY\n", shaders::kCommon, shaders::kSceneVert,
                                      shaders::kSceneFrag, error);
   if (!depth.program) return false;
@@ -74,8 +81,33 @@ bool SurfacePrograms::build(const std::string& header, const Quality& quality, s
   return true;
 }
 
+bool SurfacePrograms::buildHeadlit(std::string& error) {
+  if (headlitBuilt_ || headlitFailed_) return headlitBuilt_;
+  // Headlights cost every pixel a little: only the frames that have them pay for them.
+  const char* kinds[] = {"", "#define FACADE\n", "#define WATER\n"};
+  for (int k = 0; k < static_cast<int>(InstanceKind::Count); ++k) {
+    Program& p = headlit[static_cast<size_t>(k)];
+    const std::string defines =
+        std::string(kinds[k]) + (k == 2 ? "" : shadowDefines_) + "#define HEADLIGHTS\n";
+    p.program = gl::Program::build(header_, defines, shaders::kCommon, shaders::kSceneVert,
+                                   shaders::kSceneFrag, error);
+    if (!p.program) {
+      headlitFailed_ = true;
+      return false;
+    }
+    lookUp(p);
+    glUseProgram(p.program.get());
+    if (p.facadeGrid >= 0) glUniform4fv(p.facadeGrid, 5, glm::value_ptr(kGrid[0]));
+    if (p.facadeGlass >= 0) glUniform4fv(p.facadeGlass, 5, glm::value_ptr(kGlass[0]));
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
+  }
+  glUseProgram(0);
+  headlitBuilt_ = true;
+  return true;
+}
+
 const SurfacePrograms::Program& SurfacePrograms::use(InstanceKind kind, const FrameUniforms& f) const {
-  const Program& p = byKind[static_cast<size_t>(kind)];
+  const Program& p = (f.headlights && headlitBuilt_ ? headlit : byKind)[static_cast<size_t>(kind)];
   glUseProgram(p.program.get());
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(f.view.viewProj));
   glUniform3fv(p.cameraPos, 1, glm::value_ptr(f.view.eye));
@@ -89,6 +121,13 @@ const SurfacePrograms::Program& SurfacePrograms::use(InstanceKind kind, const Fr
   glUniform3fv(p.ground, 1, glm::value_ptr(f.ground));
   glUniform3fv(p.skyAmbient, 1, glm::value_ptr(f.skyAmbient));
   glUniform3fv(p.groundAmbient, 1, glm::value_ptr(f.groundAmbient));
+  glUniform1f(p.emissive, f.emissive);
+  glUniform1f(p.windowsLit, f.windowsLit);
+  glUniform1f(p.wet, f.wet);
+  if (p.headlight >= 0) {
+    glUniformMatrix4fv(p.headlight, 1, GL_FALSE, glm::value_ptr(f.headlight));
+    glUniform3fv(p.headlightColor, 1, glm::value_ptr(f.headlightColor));
+  }
   if (p.lightViewProj >= 0) {
     glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
     glUniform1f(p.shadowOffset, f.shadowOffset);

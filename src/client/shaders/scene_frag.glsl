@@ -25,6 +25,32 @@ uniform vec4 uFacadeGlass[5];  // glass colour (linear), sill height as a fracti
 #else
 in vec3 vBase;
 in vec3 vSun;
+#if defined(HEADLIGHTS)
+in vec3 vLampAlbedo;
+#endif
+#endif
+uniform float uWindowsLit;  // share of windows with their lights on
+#if defined(HEADLIGHTS)
+in vec3 vLamp;
+in vec3 vLampNormal;
+uniform vec3 uHeadlightColor;  // linear
+// The light of the taxi's two lamps at a point of the taxi's nose frame, on a surface facing `n`: a
+// cone widening ahead, fading out by 45 m, stronger on what faces the lamps. No pow, no division.
+float headlights(vec3 q, vec3 n) {
+  float sum = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    vec3 d = q - vec3(i == 0 ? -0.65 : 0.65, 0.0, 0.0);
+    float along = max(d.z, 0.0);
+    float spread = along * 0.32 + 0.25;
+    float cone = clamp(1.0 - dot(d.xy, d.xy) / (spread * spread), 0.0, 1.0);
+    float reach = clamp(1.0 - along * (1.0 / 45.0), 0.0, 1.0);
+    // Dipped beams: little light above the lamps' height, so walls ahead are lit low down.
+    float cut = clamp(1.0 - max(d.y, 0.0) / (along * 0.12 + 0.4), 0.0, 1.0);
+    float face = clamp(0.2 - dot(n, d) / max(length(d), 0.1) * 3.0, 0.0, 1.0);
+    sum += cone * cut * reach * reach * face * step(0.0, d.z);
+  }
+  return sum;
+}
 #endif
 #if defined(SHADOW_MAP)
 in vec3 vShadow;
@@ -71,6 +97,8 @@ void main() {
   float g = 1.0 - max(dot(wn, v), 0.0);
   float fres = 0.12 + 0.78 * g * g * g;
   vec3 base = vAlbedo * (0.55 + 0.45 * max(dot(wn, uSunDir), 0.0));
+  // Only as bright as the light on it: the midday sun saturates this, the night does not.
+  base *= min(vAmbient + vSunLight, vec3(1.0));
   vec3 c = mix(base, skyColor(reflect(dir, wn)), fres);
   float glint = max(dot(reflect(-uSunDir, wn), v), 0.0);
   glint *= glint;
@@ -102,15 +130,22 @@ void main() {
     // Far away the grid is finer than a pixel: its average instead of shimmering.
     float fine = clamp(max(w.x, w.y) * 2.0 - 0.5, 0.0, 1.0);
     win = mix(win, grid.z * grid.w * upper * 0.8, fine);
-    float lit = step(0.86, hash(floor(cell) + vec2(float(style) * 7.0, 0.0)));
+    float lit = step(1.0 - uWindowsLit, hash(floor(cell) + vec2(float(style) * 7.0, 0.0)));
     vec3 pane = mix(glass.rgb, vec3(0.9, 0.74, 0.5), lit);
     albedo = mix(albedo, pane, win);
     glow = win * lit * 0.8;
   }
   vec3 c = albedo * (vAmbient + vSunLight * shadow);
+  // More windows are lit after dark, each no brighter: a warm pane, not a white one.
   c = mix(c, albedo * 1.15, glow);
+#if defined(HEADLIGHTS)
+  c += albedo * (1.0 - glow) * uHeadlightColor * headlights(vLamp, vLampNormal);
+#endif
 #else
   vec3 c = vBase + vSun * shadow;
+#if defined(HEADLIGHTS)
+  c += vLampAlbedo * uHeadlightColor * headlights(vLamp, vLampNormal);
+#endif
 #endif
   outColor = vec4(toScreen(mix(c, vFogColor, f)), vAlpha * uOpacity);
 }

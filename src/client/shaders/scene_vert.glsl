@@ -26,6 +26,14 @@ void main() {
 #else
 uniform vec3 uSkyAmbient;     // linear
 uniform vec3 uGroundAmbient;  // linear
+// The weather and the hour: how bright glowing surfaces are, and how wet the ground is (0 dry).
+uniform float uEmissive;
+uniform float uWet;
+#if defined(HEADLIGHTS)
+uniform mat4 uHeadlight;  // world to the taxi's nose: x right, y up, z ahead, in metres
+out vec3 vLamp;
+out vec3 vLampNormal;
+#endif
 #if defined(SHADOW_MAP)
 uniform mat4 uLightViewProj;
 uniform float uShadowOffset;  // metres along the normal, against self-shadowing
@@ -48,6 +56,9 @@ flat out float vStyle;
 #else
 out vec3 vBase;  // what the surface shows in shadow
 out vec3 vSun;   // what the sun adds where it is not shadowed
+#if defined(HEADLIGHTS)
+out vec3 vLampAlbedo;  // what the headlights light: the colour where it does not glow
+#endif
 #endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -64,11 +75,16 @@ void main() {
   float lambert = max(dot(n, uSunDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   // A glowing surface shows its own colour whatever the light: mix(lit, albedo * 1.15, glow).
-  vec3 amb = ambient * (1.0 - glow) + vec3(1.15 * glow);
+  vec3 amb = ambient * (1.0 - glow) + vec3(1.15 * uEmissive * glow);
   vec3 sunLight = uSunColor * (lambert * (1.0 - glow));
   float spec = pow(max(dot(n, normalize(uSunDir - dir)), 0.0), 6.0 + 90.0 * gloss) * gloss *
                step(1e-4, lambert) * 0.5;
   vFogColor = skyColor(dir);
+#if defined(HEADLIGHTS)
+  // Affine, so blending it across a face is exact: the pixels only measure the beams.
+  vLamp = (uHeadlight * world).xyz;
+  vLampNormal = mat3(uHeadlight) * n;
+#endif
 #if defined(FACADE) || defined(WATER)
   vAlbedo = albedo;
   vAmbient = amb;
@@ -80,8 +96,18 @@ void main() {
   vStyle = aSurface.w * 255.0;
 #endif
 #else
-  vBase = albedo * amb;
-  vSun = albedo * sunLight + uSunColor * (spec * (1.0 - glow));
+  // A wet ground mirrors the sky: darker, with the sky's colour at a glancing look (a fifth power of
+  // the grazing, as products).
+  float wet = uWet * clamp(n.y * 5.0 - 4.0, 0.0, 1.0) * (1.0 - glow);
+  albedo *= 1.0 - 0.4 * wet;
+  float graze = 1.0 - max(dot(n, -dir), 0.0);
+  float g2 = graze * graze;
+  vec3 sheen = skyColor(reflect(dir, n)) * ((0.04 + 0.7 * g2 * g2 * graze) * wet);
+  vBase = albedo * amb + sheen;
+  vSun = albedo * sunLight + uSunColor * (spec * (1.0 - glow) * (1.0 + 2.0 * wet));
+#if defined(HEADLIGHTS)
+  vLampAlbedo = albedo * (1.0 - glow);
+#endif
 #endif
   vAlpha = aColor.a * (aSurface.x > 0.75 ? iColorA.a : 1.0);
 #if defined(SHADOW_MAP)

@@ -28,6 +28,10 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
     }
 }
 
+void PhysicsWorld::setRoadGrip(float grip) {
+  roadGrip_ = std::isfinite(grip) ? std::clamp(grip, 0.05f, 2.0f) : 1.0f;
+}
+
 void PhysicsWorld::fixedStep(float dt) {
   Impl& m = *impl_;
   ++m.steps;
@@ -46,6 +50,9 @@ void PhysicsWorld::fixedStep(float dt) {
     v.forwardSpeed = vel.dot(forward);
     World::guard(vc, "drive", [&] { vc->computeDrive(dt, v.forwardSpeed, vel.length(), v.drive); });
     int wheels = std::min(v.vehicle->getNumWheels(), static_cast<int>(v.drive.size()));
+    // Read every step, so a car built on a dry road feels the rain as soon as it falls.
+    const float slip = std::max(0.0f, vc->frictionSlip) * roadGrip_;
+    for (int i = 0; i < v.vehicle->getNumWheels(); ++i) v.vehicle->getWheelInfo(i).m_frictionSlip = slip;
     for (int i = 0; i < wheels; ++i) {
       const auto& d = v.drive[i];
       v.vehicle->applyEngineForce(std::isfinite(d.engineForce) ? d.engineForce : 0.0f, i);

@@ -57,6 +57,11 @@ class PhysicsWorld final : public System {
   glm::vec3 gravity() const;
   void setGravity(glm::vec3 g);
 
+  // How well tyres hold the road, as a share of each car's own frictionSlip (1: dry). Applied to every
+  // vehicle's wheels from the next step on; a wet road is below 1. Clamped to 0.05..2.
+  float roadGrip() const { return roadGrip_; }
+  void setRoadGrip(float grip);
+
   // Queries see every collider where its transform puts it when the query is made, moved since the last
   // step or not. Only what moved is brought up to date, so a query costs nothing extra when nothing did.
   // The first collider the ray from `origin` along `direction` meets within `maxDistance`.
@@ -106,6 +111,7 @@ class PhysicsWorld final : public System {
   static RigidBody* bodyAbove(const Transform& t);
 
   std::unique_ptr<Impl> impl_;
+  float roadGrip_ = 1.0f;
 };
 
 }  // namespace eng

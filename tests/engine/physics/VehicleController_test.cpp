@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/physics/DrivingInput.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "support/TestWorld.h"
 
@@ -164,6 +167,34 @@ TEST_P(VehicleTurn, FullSteeringAtFiftyTurnsThatWayAndStaysUpright) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, VehicleTurn, ::testing::Values(1.0f, -1.0f),
                          [](const auto& info) { return info.param > 0 ? "Right" : "Left"; });
+
+TEST_F(VehicleTest, OnAWetRoadTheSameSteeringTurnsLessAndTheCarSlidesWider) {
+  // Full lock at 50 km/h asks more of the tyres than a wet road gives: the car runs wide of its dry
+  // line. Grip set after the car was built reaches its wheels at the next step.
+  auto turn = [&](float grip) {
+    in().reset();
+    load(carScene(kMeshGround));
+    w_->system<eng::PhysicsWorld>().setRoadGrip(grip);
+    EXPECT_TRUE(driveTo(50));
+    glm::vec3 before = pose().forward();
+    glm::vec3 from = pose().position();
+    in().throttle = 0.3f;
+    in().steering = 1.0f;
+    w_.seconds(1.5);
+    glm::vec3 after = pose().forward();
+    float heading = std::atan2(glm::cross(before, after).y, glm::dot(before, after));
+    // How far out along the old heading's side the car went for that much turn.
+    glm::vec3 moved = pose().position() - from;
+    return std::pair{heading, glm::dot(moved, before)};
+  };
+  auto [dryTurn, dryReach] = turn(1.0f);
+  auto [wetTurn, wetReach] = turn(0.8f);
+  EXPECT_GT(dryTurn, 0.5f);
+  EXPECT_LT(wetTurn, dryTurn * 0.95f) << "dry " << dryTurn << ", wet " << wetTurn;
+  EXPECT_GT(wetTurn, dryTurn * 0.5f) << "a little less grip, not ice";
+  EXPECT_GT(wetReach, dryReach);
+  w_->system<eng::PhysicsWorld>().setRoadGrip(1.0f);
+}
 
 TEST_F(VehicleTest, WithoutPlayerControlInputsAreIgnoredAndTheBrakesHeld) {
   load(carScene(kMeshGround));

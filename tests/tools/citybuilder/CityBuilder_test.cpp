@@ -175,6 +175,45 @@ TEST(CityBuilder, AFaultyLevelIsRefusedWithItsLine) {
   EXPECT_EQ(failure(kDistrict, nine), "levels.txt:66: the game has 10 levels; the file describes 9");
 }
 
+TEST(CityBuilder, EachLevelsWeatherAndHourAreReadAndABadOneIsRefusedWithItsLine) {
+  struct Case {
+    std::string lines, weather, time, error;
+  };
+  const Case cases[] = {
+      {"", "clear", "noon", ""},
+      {"weather rain\ntime night\n", "rain", "night", ""},
+      {"time dusk\nweather fog\n", "fog", "dusk", ""},
+      {"weather overcast\n", "overcast", "noon", ""},
+      {"weather snow\n", "", "", "levels.txt:6: weather: expected clear, overcast, rain or fog, got 'snow'"},
+      {"time midnight\n", "", "",
+       "levels.txt:6: time: expected morning, noon, dusk or night, got 'midnight'"},
+      {"weather rain\nweather fog\n", "", "", "levels.txt:7: a second weather line in this level"},
+      {"time\n", "", "", "levels.txt:6: expected: time morning|noon|dusk|night"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = tenLevels(c.lines + "pick 1 0 east\ndrop 3 2 west\nmessage Hi.\n");
+    if (!c.error.empty()) {
+      EXPECT_EQ(failure(kDistrict, text), c.error) << c.lines;
+      continue;
+    }
+    DistrictMap map = DistrictMap::read(TextInput::fromText(kDistrict, "district.txt"));
+    LevelPlan plan = LevelPlan::read(TextInput::fromText(text, "levels.txt"), map);
+    EXPECT_EQ(plan.levels[0].weather, c.weather) << c.lines;
+    EXPECT_EQ(plan.levels[0].time, c.time) << c.lines;
+    EXPECT_EQ(plan.levels[1].weather, "clear");
+  }
+  // The scene carries one entry per level for the game to pick from.
+  auto doc = citybuilder::Json::parse(CityBuilder::build(kContent), nullptr, true, true);
+  for (const auto& o : doc["objects"])
+    if (o.value("name", "") == "Atmosphere") {
+      EXPECT_EQ(o["components"][0]["weather"].size(), 10u);
+      EXPECT_EQ(o["components"][0]["weather"][0], "rain");  // "it's pouring down!"
+      EXPECT_EQ(o["components"][0]["time"].size(), 10u);
+      return;
+    }
+  ADD_FAILURE() << "no /Atmosphere in the level scene";
+}
+
 TEST(CityBuilder, ABuildingIsItsOneBoxColliderAndItsFrontsFaceOutFromTheirWalls) {
   // What dresses a building is drawn only: the taxi meets the same box as ever. A front turned the
   // wrong way would stand inside the walls.
