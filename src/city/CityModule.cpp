@@ -28,7 +28,7 @@ void registerCityTypes() {
 
 // The city's only process-wide state is the level's city sounds, which belong to its scene.
 void resetCityState() {
-  CitySounds::instance = nullptr;
+  CitySounds::instance.reset();
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/motion/PathMover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
+#include "level/LevelAtmosphere.h"
 
 namespace game {
 namespace {
@@ -31,8 +32,6 @@ float flatDistance(glm::vec3 a, glm::vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 }  // namespace
-
-CitySounds* CitySounds::instance = nullptr;
 
 void CitySounds::describe(eng::Type<CitySounds>& t) {
   t.field("carClip", &CitySounds::carClip);
@@ -82,7 +81,7 @@ void CitySounds::wake() {
 }
 
 void CitySounds::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance.reset();
 }
 
 eng::AudioSource& CitySounds::makeSource(const char* name, const eng::Asset<eng::AudioClip>& clip, bool loop,
@@ -132,6 +131,8 @@ void CitySounds::start() {
   steps.maxDistance = crowdRadius * 1.5f;
   footsteps_ = &steps;
   rain_ = &makeSource("Rain", rainClip, true, false);
+  // The level's weather has been picked by now: every object woke before the first start.
+  if (LevelAtmosphere::current().raining()) setRain(1.0f);
 
   for (AmbienceArea* a : object().getComponentsInChildren<AmbienceArea>(true)) {
     auto it = std::find_if(ambience_.begin(), ambience_.end(),

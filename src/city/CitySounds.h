@@ -10,8 +10,8 @@
 // - Crowds: with at least two pedestrians within `crowdRadius` of the listener, `chatterClip` plays
 //   among them, louder the more there are; `footstepsClip` among those walking.
 // - Parts of town: one loop per clip of the AmbienceArea children, from the nearest such area.
-// - Rain on the roof: `rainClip`, not placed, at the `rain` level (0 none .. 1 a downpour), which the
-//   level's weather sets through setRain().
+// - Rain on the roof: `rainClip`, not placed, at the `rain` level (0 none .. 1 a downpour): a downpour
+//   when the level is played in the rain (LevelAtmosphere), or whatever setRain() sets.
 //
 // Everything goes through audio sources of its own (child objects made at start), so the effects volume
 // and the sound toggle apply to it as to every sound. Cars are city cars: objects tagged "car" with a
@@ -40,7 +40,7 @@ class AmbienceArea;
 
 class CitySounds : public eng::Component {
  public:
-  static CitySounds* instance;  // the level's, once it woke; null otherwise
+  static inline eng::Ref<CitySounds> instance{"CitySounds.instance"};  // the level's, once it woke
 
   eng::Asset<eng::AudioClip> carClip;
   eng::Asset<eng::AudioClip> hornClip;

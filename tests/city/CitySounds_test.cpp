@@ -261,17 +261,18 @@ TEST(CitySounds, RainAndEveryCitySoundFollowTheEffectsVolumeAndTheSoundToggle) {
   EXPECT_FALSE(c.rainSource()->isPlaying());
 }
 
-TEST(CitySounds, TheFirstLevelStartsToBirdsInTheLittleParkAndTheTrafficGoingBy) {
+TEST(CitySounds, TheFirstLevelStartsToRainBirdsInTheLittleParkAndTheTrafficGoingBy) {
   test::TestWorld w;
   w.prefs().setInt("GDPRPolicy", 1);
   game::Constants::level = 0;
   game::Constants::selectedTaxi = 0;
   ASSERT_TRUE(w.loadScene("GamePlay"));
   w.frames(2);
-  ASSERT_NE(CitySounds::instance, nullptr);
+  ASSERT_NE(CitySounds::instance.get(), nullptr);
   w->system<eng::UiSystem>().click("/Canvas/ObjectiveDialog/Box/StartButton");
   w.seconds(8);
-  CitySounds& c = *CitySounds::instance;
+  CitySounds& c = *CitySounds::instance.get();
+  EXPECT_TRUE(c.rainSource()->isPlaying());  // the first level is played in the rain
   EXPECT_GT(heard(w, c.ambienceSource("Birds")), 0.3f);
   EXPECT_FALSE(c.ambienceSource("Gulls")->isPlaying());  // the harbour is far south
   EXPECT_FALSE(c.ambienceSource("CityHum")->isPlaying());
