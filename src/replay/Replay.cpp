@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/Str.h"
 
@@ -267,14 +268,19 @@ std::vector<Pose> readPoses(Reader& r) {
   const uint64_t n = r.count(kMaxCount);
   std::vector<Pose> poses;
   Pose p{0, 0, 0, 0, 0, 0, 0};
+  // Added modulo the field's width: a damaged difference wraps instead of overflowing.
+  auto add = [&]<class T>(T& field) {
+    using U = std::make_unsigned_t<T>;
+    field = static_cast<T>(static_cast<U>(static_cast<U>(field) + static_cast<U>(r.zigzag())));
+  };
   for (uint64_t i = 0; i < n && r.ok(); ++i) {
-    p.x = static_cast<int32_t>(p.x + r.zigzag());
-    p.y = static_cast<int32_t>(p.y + r.zigzag());
-    p.z = static_cast<int32_t>(p.z + r.zigzag());
-    p.qx = static_cast<int16_t>(p.qx + r.zigzag());
-    p.qy = static_cast<int16_t>(p.qy + r.zigzag());
-    p.qz = static_cast<int16_t>(p.qz + r.zigzag());
-    p.qw = static_cast<int16_t>(p.qw + r.zigzag());
+    add(p.x);
+    add(p.y);
+    add(p.z);
+    add(p.qx);
+    add(p.qy);
+    add(p.qz);
+    add(p.qw);
     poses.push_back(p);
   }
   return poses;
