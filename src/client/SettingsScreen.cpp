@@ -28,6 +28,15 @@ constexpr const char* kActionLabels[kControlActionCount] = {
     "Accelerate", "Brake / reverse", "Steer left",  "Steer right", "Hand brake",  "Back",
     "Pause",      "Big map",         "Full screen", "Horn",        "Camera view", "Look back"};
 
+// SDL's longer button names, as pads print them, so that they fit their button.
+std::string shortPadName(const std::string& name) {
+  if (name == "leftshoulder") return "LB";
+  if (name == "rightshoulder") return "RB";
+  if (name == "leftstick") return "LS";
+  if (name == "rightstick") return "RS";
+  return name;
+}
+
 // The keys ImGui's keyboard navigation reads, by SDL scancode (KeysDown has room for all of them).
 constexpr std::array<std::pair<ImGuiKey_, SDL_Scancode>, 8> kNavKeys = {{
     {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
@@ -276,7 +285,7 @@ void SettingsScreen::draw(eng::World& world, const FontSet& fonts, float width, 
     }
     if (ControlBindings::padAction(a)) {
       ImGui::SameLine();
-      const std::string name = b.padButtonName(a);
+      const std::string name = shortPadName(b.padButtonName(a));
       const std::string pad =
           waitingPad_ == i ? "Press a button..." : "Pad " + (name.empty() ? std::string("(none)") : name);
       if (ImGui::Button((pad + "##pad").c_str(), ImVec2(padWidth, 0))) {
