@@ -74,6 +74,10 @@ void JobLine::update() {
   PhoneCallController* phone = PhoneCallController::instance.get();
   if (phone && phone->onCall()) {
     step = Step::AnswerPhone;
+  } else if (held && phone && phone->callCounter() > 0) {
+    // The taxi is held in the bay while passengers walk to it or away from it; the drop-off's stop
+    // opens as the first one boards, but there is nothing to drive to until the last is in.
+    step = Step::WaitForPassengers;
   } else if (eng::SceneObject* point = route::ActiveStop::find(world())) {
     step = point->compareTag("DropPoint") ? Step::DriveToDropOff : Step::DriveToPickUp;
     const auto& route = guide_.query(world(), pose.position(), pose.forward());
