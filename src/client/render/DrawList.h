@@ -30,7 +30,7 @@ struct DrawList {
   std::vector<Instance> instances;      // every instance of the frame, bucket after bucket
   std::vector<InstanceBucket> view;     // drawn in the view
   std::vector<InstanceBucket> shadow;   // drawn into the shadow map
-  std::vector<ChunkDraw> chunks;        // static chunks in the view
+  std::vector<ChunkDraw> chunks;        // static chunks in the view, nearest first
   std::vector<ChunkDraw> shadowChunks;  // static chunks in the shadow box
   std::vector<Instance> blobs;          // round shadows under movers (no shadow map)
   int drawn = 0;                        // renderers drawn in the view

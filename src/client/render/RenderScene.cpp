@@ -252,15 +252,22 @@ void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum
   flush(viewUsed_, viewBuckets_, out.view);
   flush(shadowUsed_, shadowBuckets_, out.shadow);
 
+  chunkOrder_.clear();
   for (size_t i = 0; i < chunks_.size(); ++i) {
     ChunkMesh& c = chunks_[i];
+    const float distance = distanceToBox(view.eye, c.lo, c.hi);
     if (c.lodDistance > 0.0f && !view.orthographic)
-      c.far = farNow(c.far, distanceToBox(view.eye, c.lo, c.hi), c.lodDistance * detailScale);
+      c.far = farNow(c.far, distance, c.lodDistance * detailScale);
     else
       c.far = view.orthographic;
-    if (view.frustum.box(c.lo, c.hi)) out.chunks.push_back({static_cast<int>(i), c.far});
+    if (view.frustum.box(c.lo, c.hi)) chunkOrder_.push_back({distance, static_cast<int>(i)});
     if (light && light->box(c.lo, c.hi)) out.shadowChunks.push_back({static_cast<int>(i), c.far});
   }
+  // Nearest first: a software renderer tests depth before it shades, so what the near chunks hide is
+  // never shaded.
+  std::sort(chunkOrder_.begin(), chunkOrder_.end());
+  for (const auto& [distance, i] : chunkOrder_)
+    out.chunks.push_back({i, chunks_[static_cast<size_t>(i)].far});
   if (blobs) blobShadows(world, view, out);
 }
 

@@ -86,6 +86,7 @@ class RenderScene {
   // Per frame, reused: instances by bucket key (part x kind), and the keys used.
   std::vector<std::vector<Instance>> viewBuckets_, shadowBuckets_;
   std::vector<int> viewUsed_, shadowUsed_;
+  std::vector<std::pair<float, int>> chunkOrder_;  // chunks in view by distance
 };
 
 }  // namespace client
