@@ -242,8 +242,12 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     f.shadowFadeEnd = distance * 0.95f;
   }
 
-  m.scene->gather(world, f.view, redrawShadow ? &light : nullptr,
-                  m.quality.shadowMapSize == 0 && !cam->orthographic, m.quality.detailScale, m.list);
+  RenderScene::Options gathering;
+  gathering.light = redrawShadow ? &light : nullptr;
+  gathering.blobs = m.quality.shadowMapSize == 0 && !cam->orthographic;
+  gathering.detailScale = m.quality.detailScale;
+  gathering.shadowDetailDistance = m.quality.shadowDetailDistance;
+  m.scene->gather(world, f.view, gathering, m.list);
   m.mark(Impl::Gather);
   if (m.timing) {
     m.viewTriangles.add(m.triangles(m.list.view, m.list.chunks, false));

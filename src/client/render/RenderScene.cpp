@@ -191,8 +191,9 @@ bool RenderScene::stale(const eng::World& world) const {
          (world.roots().empty() ? nullptr : world.roots().back()) != lastRoot_;
 }
 
-void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum* light, bool blobs,
-                         float detailScale, DrawList& out) {
+void RenderScene::gather(eng::World& world, const FrameView& view, const Options& options, DrawList& out) {
+  const Frustum* light = options.light;
+  const float detailScale = options.detailScale;
   out.clear();
   viewUsed_.clear();
   shadowUsed_.clear();
@@ -261,14 +262,18 @@ void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum
     else
       c.far = view.orthographic;
     if (view.frustum.box(c.lo, c.hi)) chunkOrder_.push_back({distance, static_cast<int>(i)});
-    if (light && light->box(c.lo, c.hi)) out.shadowChunks.push_back({static_cast<int>(i), c.far});
+    // A far chunk's shadow is a few texels of the map: its far detail casts much the same shadow for a
+    // share of the triangles.
+    const bool farShadow =
+        c.far || (options.shadowDetailDistance > 0.0f && distance > options.shadowDetailDistance);
+    if (light && light->box(c.lo, c.hi)) out.shadowChunks.push_back({static_cast<int>(i), farShadow});
   }
   // Nearest first: a software renderer tests depth before it shades, so what the near chunks hide is
   // never shaded.
   std::sort(chunkOrder_.begin(), chunkOrder_.end());
   for (const auto& [distance, i] : chunkOrder_)
     out.chunks.push_back({i, chunks_[static_cast<size_t>(i)].far});
-  if (blobs) blobShadows(world, view, out);
+  if (options.blobs) blobShadows(world, view, out);
 }
 
 void RenderScene::blobShadows(eng::World& world, const FrameView& view, DrawList& out) {
