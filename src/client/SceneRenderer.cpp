@@ -98,14 +98,15 @@ struct SceneRenderer::Impl {
     since = std::chrono::steady_clock::now();
     cpuSince = cpuNow();
   }
-  void mark(Stage s) {
+  // `counted` false drains the pipeline and moves on without a sample (a stage that did nothing this frame).
+  void mark(Stage s, bool counted = true) {
     if (!timing) return;
     glFinish();
     const auto now = std::chrono::steady_clock::now();
-    stages[s].add(std::chrono::duration<double>(now - since).count());
+    if (counted) stages[s].add(std::chrono::duration<double>(now - since).count());
     since = now;
     const double cpu = cpuNow();
-    stageCpu[s].add(cpu - cpuSince);
+    if (counted) stageCpu[s].add(cpu - cpuSince);
     cpuSince = cpu;
   }
 };
@@ -146,7 +147,8 @@ void SceneRenderer::timePasses(bool on) {
 }
 
 std::string SceneRenderer::passSummary() const {
-  static const char* names[] = {"gather", "upload", "shadow", "opaque", "sky", "see-through", "post"};
+  static const char* names[] = {"gather",      "upload", "shadow (when redrawn)", "opaque", "sky",
+                                "see-through", "post"};
   std::string out;
   for (int i = 0; i < Impl::StageCount; ++i)
     out += eng::str(i ? ", " : "", names[i], " ", eng::fixed(impl_->stages[i].median() * 1000.0, 2), " (cpu ",
@@ -308,14 +310,17 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
     f.shadowFadeEnd = distance * 0.95f;
   }
 
-  m.scene->gather(world, f.view, redrawShadow ? &light : nullptr,
-                  (m.quality.shadowMapSize == 0 || !sunShadows) && !cam->orthographic, m.quality.detailScale,
-                  m.list);
+  RenderScene::Options gathering;
+  gathering.light = redrawShadow ? &light : nullptr;
+  gathering.blobs = (m.quality.shadowMapSize == 0 || !sunShadows) && !cam->orthographic;
+  gathering.detailScale = m.quality.detailScale;
+  gathering.shadowDetailDistance = m.quality.shadowDetailDistance;
+  m.scene->gather(world, f.view, gathering, m.list);
   m.mark(Impl::Gather);
   if (m.timing) {
     m.viewTriangles.add(m.triangles(m.list.view, m.list.chunks, false));
     m.instTriangles.add(m.triangles(m.list.view, {}, false));
-    m.shadowTriangles.add(m.triangles(m.list.shadow, m.list.shadowChunks, true));
+    if (redrawShadow) m.shadowTriangles.add(m.triangles(m.list.shadow, m.list.shadowChunks, true));
     m.scales.add(scale);
   }
   out.instances = m.list.drawn;
@@ -337,7 +342,7 @@ SceneRenderer::View SceneRenderer::draw(eng::World& world, int width, int height
 
   m.mark(Impl::Upload);
   if (redrawShadow) m.shadow.draw(f, m.list, *m.scene, *m.parts, m.instanceBuffer.get(), m.programs);
-  m.mark(Impl::Shadow);
+  m.mark(Impl::Shadow, redrawShadow);
 
   // Straight onto the window when nothing is done to the picture afterwards.
   const bool offscreen = m.quality.fxaa || m.quality.msaaSamples > 0 || w != width || h != height;

@@ -32,7 +32,7 @@ struct DrawList {
   std::vector<InstanceBucket> view;     // drawn in the view
   std::vector<InstanceBucket> shadow;   // drawn into the shadow map
   std::vector<InstanceBucket> ghosts;   // see-through renderers in the view, one instance each
-  std::vector<ChunkDraw> chunks;        // static chunks in the view
+  std::vector<ChunkDraw> chunks;        // static chunks in the view, nearest first
   std::vector<ChunkDraw> shadowChunks;  // static chunks in the shadow box
   std::vector<Instance> blobs;          // round shadows under movers (no shadow map)
   int drawn = 0;                        // renderers drawn in the view

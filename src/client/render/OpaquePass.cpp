@@ -20,7 +20,7 @@ void identityInstance() {
 
 }  // namespace
 
-void drawChunks(const RenderScene& scene, const std::vector<ChunkDraw>& chunks, SurfaceKind kind,
+void drawChunks(const RenderScene& scene, std::span<const ChunkDraw> chunks, SurfaceKind kind,
                 bool castersOnly) {
   identityInstance();
   for (const ChunkDraw& d : chunks) {
@@ -53,11 +53,20 @@ void OpaquePass::draw(const FrameUniforms& f, const DrawList& list, const Render
   }
   // Movers first (they stand in front of the city), then the static city by kind of surface; the
   // ground, which everything hides part of, comes last within the plain surfaces of each chunk.
+  // Handed to the rasterizer in four parts: a software renderer rasterizes what it has been handed
+  // on its own threads while this one goes on preparing the rest, instead of starting only when the
+  // frame is shown. Each part costs a load and store of the picture's tiles, so few.
   drawBuckets(parts, instanceBuffer, list.view, false, false, programs, f);
+  glFlush();
   programs.use(InstanceKind::Facade, f);
   drawChunks(scene, list.chunks, SurfaceKind::Facade, false);
+  glFlush();
+  // The near third of the plain surfaces (the chunks come nearest first) is most of their pixels.
   programs.use(InstanceKind::Lit, f);
-  drawChunks(scene, list.chunks, SurfaceKind::Lit, false);
+  const size_t near = list.chunks.size() / 3;
+  drawChunks(scene, {list.chunks.data(), near}, SurfaceKind::Lit, false);
+  glFlush();
+  drawChunks(scene, {list.chunks.data() + near, list.chunks.size() - near}, SurfaceKind::Lit, false);
   programs.use(InstanceKind::Water, f);
   drawChunks(scene, list.chunks, SurfaceKind::Water, false);
   glBindVertexArray(0);

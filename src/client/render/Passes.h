@@ -2,6 +2,7 @@
 // The passes of a frame, each a value built once (its programs and fixed state) whose draw() only
 // issues GL: no scene walk, no physics. They share FrameUniforms, the frame's camera, sun and sky.
 #include <array>
+#include <span>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -73,7 +74,7 @@ void drawBuckets(const PartLibrary& parts, gl::Handle instanceBuffer,
 
 // Draws the ranges of `kind` of the static chunks, at each chunk's level of detail (only the triangles
 // that cast shadows with `castersOnly`). The current program must be set.
-void drawChunks(const RenderScene& scene, const std::vector<ChunkDraw>& chunks, SurfaceKind kind,
+void drawChunks(const RenderScene& scene, std::span<const ChunkDraw> chunks, SurfaceKind kind,
                 bool castersOnly);
 
 class ShadowPass {

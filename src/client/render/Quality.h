@@ -7,14 +7,16 @@ struct Quality {
   int level = 1;
   int shadowMapSize = 1024;  // 0: round blob shadows under cars and people instead
   bool shadowTaps = false;   // five filtered looks instead of one
-  float shadowDistance = 70.0f;
-  int shadowEvery = 2;  // the shadow map is redrawn every this many frames
+  float shadowDistance = 50.0f;
+  // Static chunks further than this from the camera cast with their far detail (0: always near).
+  float shadowDetailDistance = 30.0f;
+  int shadowEvery = 3;  // the shadow map is redrawn every this many frames
   int msaaSamples = 0;  // 0: FXAA where `fxaa` is set
   // Off by default: on a software renderer FXAA's pass over the screen cost more than the whole
   // lit scene (25 ms of processor time a frame at 1280 x 720).
   bool fxaa = false;
   bool clouds = true;
-  float detailScale = 1.0f;  // scales every level-of-detail distance
+  float detailScale = 0.7f;  // scales every level-of-detail distance
   bool dynamicResolution = true;
 
   static Quality of(int level);
@@ -28,12 +30,13 @@ inline Quality Quality::of(int level) {
       q.shadowMapSize = 0;
       q.fxaa = false;
       q.clouds = false;
-      q.detailScale = 0.6f;
+      q.detailScale = 0.5f;
       break;
     case 2:
       q.shadowMapSize = 2048;
       q.shadowTaps = true;
       q.shadowDistance = 110.0f;
+      q.shadowDetailDistance = 0.0f;
       q.shadowEvery = 1;
       q.msaaSamples = 4;
       q.fxaa = false;

@@ -191,8 +191,9 @@ bool RenderScene::stale(const eng::World& world) const {
          (world.roots().empty() ? nullptr : world.roots().back()) != lastRoot_;
 }
 
-void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum* light, bool blobs,
-                         float detailScale, DrawList& out) {
+void RenderScene::gather(eng::World& world, const FrameView& view, const Options& options, DrawList& out) {
+  const Frustum* light = options.light;
+  const float detailScale = options.detailScale;
   out.clear();
   viewUsed_.clear();
   shadowUsed_.clear();
@@ -272,16 +273,27 @@ void RenderScene::gather(eng::World& world, const FrameView& view, const Frustum
   }
   ghostInstances_.clear();
 
+  chunkOrder_.clear();
   for (size_t i = 0; i < chunks_.size(); ++i) {
     ChunkMesh& c = chunks_[i];
+    const float distance = distanceToBox(view.eye, c.lo, c.hi);
     if (c.lodDistance > 0.0f && !view.orthographic)
-      c.far = farNow(c.far, distanceToBox(view.eye, c.lo, c.hi), c.lodDistance * detailScale);
+      c.far = farNow(c.far, distance, c.lodDistance * detailScale);
     else
       c.far = view.orthographic;
-    if (view.frustum.box(c.lo, c.hi)) out.chunks.push_back({static_cast<int>(i), c.far});
-    if (light && light->box(c.lo, c.hi)) out.shadowChunks.push_back({static_cast<int>(i), c.far});
+    if (view.frustum.box(c.lo, c.hi)) chunkOrder_.push_back({distance, static_cast<int>(i)});
+    // A far chunk's shadow is a few texels of the map: its far detail casts much the same shadow for a
+    // share of the triangles.
+    const bool farShadow =
+        c.far || (options.shadowDetailDistance > 0.0f && distance > options.shadowDetailDistance);
+    if (light && light->box(c.lo, c.hi)) out.shadowChunks.push_back({static_cast<int>(i), farShadow});
   }
-  if (blobs) blobShadows(world, view, out);
+  // Nearest first: a software renderer tests depth before it shades, so what the near chunks hide is
+  // never shaded.
+  std::sort(chunkOrder_.begin(), chunkOrder_.end());
+  for (const auto& [distance, i] : chunkOrder_)
+    out.chunks.push_back({i, chunks_[static_cast<size_t>(i)].far});
+  if (options.blobs) blobShadows(world, view, out);
 }
 
 void RenderScene::blobShadows(eng::World& world, const FrameView& view, DrawList& out) {

@@ -47,10 +47,15 @@ class RenderScene {
   bool built() const { return built_; }
   void forget() { built_ = false; }
 
-  // Fills `out` for a frame seen through `view`; `light` is the shadow map's box (null without one);
-  // `blobs` asks for round shadows under the movers; `detailScale` scales level-of-detail distances.
-  void gather(eng::World& world, const FrameView& view, const Frustum* light, bool blobs, float detailScale,
-              DrawList& out);
+  // What a frame draws besides its view.
+  struct Options {
+    const Frustum* light = nullptr;     // the shadow map's box (null without one)
+    bool blobs = false;                 // round shadows under the movers
+    float detailScale = 1.0f;           // scales level-of-detail distances
+    float shadowDetailDistance = 0.0f;  // static chunks further cast with their far detail (0: never)
+  };
+  // Fills `out` for a frame seen through `view`.
+  void gather(eng::World& world, const FrameView& view, const Options& options, DrawList& out);
 
   const std::vector<eng::Ref<eng::Camera>>& cameras() const { return cameras_; }
   const std::vector<ChunkMesh>& chunks() const { return chunks_; }
@@ -92,6 +97,7 @@ class RenderScene {
     Instance instance;
   };
   std::vector<Ghost> ghostInstances_;
+  std::vector<std::pair<float, int>> chunkOrder_;  // chunks in view by distance
 };
 
 }  // namespace client

@@ -19,7 +19,15 @@ void StaticBatch::add(const StaticItem& item) {
 
 std::vector<StaticChunk> StaticBatch::build() {
   // Each item goes whole to the chunk under the centre of its bounds.
-  std::map<std::pair<int, int>, std::vector<size_t>> byCell;
+  // Items with a level of detail go to a chunk of their own distance: a chunk switches its detail as a
+  // whole, so sharing one with a longer distance (a roof unit's) would keep the near detail of shorter
+  // ones (shop awnings, benches) long after it should have gone.
+  struct Cell {
+    int z, x;
+    float lod;
+    bool operator<(const Cell& o) const { return z != o.z ? z < o.z : (x != o.x ? x < o.x : lod < o.lod); }
+  };
+  std::map<Cell, std::vector<size_t>> byCell;
   std::vector<std::pair<glm::vec3, glm::vec3>> bounds(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) {
     const StaticItem& it = items_[i];
@@ -36,12 +44,12 @@ std::vector<StaticChunk> StaticBatch::build() {
     const glm::vec3 mid = (lo + hi) * 0.5f;
     const int cx = static_cast<int>(std::floor(mid.x / chunkSize_));
     const int cz = static_cast<int>(std::floor(mid.z / chunkSize_));
-    byCell[{cz, cx}].push_back(i);
+    byCell[{cz, cx, it.detail == Detail::Always ? 0.0f : it.lodDistance}].push_back(i);
   }
   std::vector<StaticChunk> out;
   for (auto& [cell, list] : byCell) {
     StaticChunk chunk;
-    chunk.cell = {cell.second, cell.first};
+    chunk.cell = {cell.x, cell.z};
     chunk.lo = glm::vec3(1e30f);
     chunk.hi = glm::vec3(-1e30f);
     std::vector<Tri> tris;

@@ -1,9 +1,9 @@
 #pragma once
 // StaticBatch: the city's renderers that never move, merged when a scene loads into one mesh per chunk
-// of ground (a square of `chunkSize` metres), so that a frame draws a few dozen meshes instead of
-// thousands of objects. Within a chunk the triangles are sorted into ranges by kind (plain, facade,
-// water, see-through) and by level of detail (always, near only, far only); each range starts with
-// the triangles that cast shadows. Colours are baked in. Plain data: no GL.
+// of ground (a square of `chunkSize` metres) and level-of-detail distance, so that a frame draws a few
+// hundred meshes instead of thousands of objects. Within a chunk the triangles are sorted into ranges by
+// kind (plain, facade, water, see-through) and by level of detail (always, near only, far only); each
+// range starts with the triangles that cast shadows. Colours are baked in. Plain data: no GL.
 #include <cstdint>
 #include <vector>
 
@@ -46,9 +46,10 @@ struct StaticChunk {
 
 class StaticBatch {
  public:
-  explicit StaticBatch(float chunkSize = 48.0f) : chunkSize_(chunkSize) {}
+  explicit StaticBatch(float chunkSize = 32.0f) : chunkSize_(chunkSize) {}
   void add(const StaticItem& item);
-  // The chunks, in order of their cells (row by row); the items are forgotten.
+  // The chunks, in order of their cells (row by row), a cell's by level-of-detail distance (those
+  // without detail levels first); the items are forgotten.
   std::vector<StaticChunk> build();
 
  private:
