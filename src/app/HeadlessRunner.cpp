@@ -48,6 +48,10 @@ std::unique_ptr<eng::World> startWorld(const Options& options, bool headless) {
   config.headless = headless;
   auto world = std::make_unique<eng::World>(config);
   game::GameSettings::ensure(world->prefs());
+  if (options.freeRide) {
+    game::Constants::freeRide = true;
+    game::Constants::level = 0;  // free ride starts where the first level does
+  }
   if (options.level) game::Constants::level = *options.level;
   if (options.taxi) game::Constants::selectedTaxi = *options.taxi;
   auto& scenes = world->scenes();

@@ -67,6 +67,9 @@ int runWindow(const Options& options) {
         }
       }
       if (autopilot && !autopilot->finished()) autopilot->beforeFrame(w);
+      // Free ride with a number of rides is a run with an end, in the window as headless.
+      if (autopilot && autopilot->finished() && options.freeRide && options.rides)
+        return autopilotStatus(*autopilot);
       if (!script) return std::nullopt;
       if (!script->beforeFrame(w)) return 1;
       // As headless: a scripted run without a limit ends with its last line.

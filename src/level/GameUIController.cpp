@@ -23,6 +23,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "frontend/SettingsMenu.h"
+#include "level/FreeRideController.h"
 #include "state/Constants.h"
 
 namespace game {
@@ -165,6 +166,12 @@ void GameUIController::ParkingMessageColor(bool parked) {
 }
 
 void GameUIController::GameFailed() {
+  // In free ride a mishap costs the ride under way, never the session.
+  if (Constants::freeRide)
+    if (FreeRideController* ride = FreeRideController::instance.get()) {
+      ride->Lost(Constants::levelFailMessage.empty() ? "The ride is off." : Constants::levelFailMessage);
+      return;
+    }
   if (levelEnded_) return;  // the first ending of a level wins
   levelEnded_ = true;
   Constants::GameFailed = true;
@@ -217,6 +224,7 @@ eng::Routine GameUIController::WaitForGameCompleted() {
 }
 
 void GameUIController::Home() {
+  Constants::freeRide = false;
   eng::Time::setTimeScale(1);
   playButtonSound();
   world().scenes().load("MainMenu");

@@ -3,6 +3,8 @@
 #include "level/BigMapFraming.h"
 #include "level/BuSStopController.h"
 #include "level/FollowCamera.h"
+#include "level/FreeRideBumper.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/JobLine.h"
 #include "level/LevelController.h"
@@ -28,6 +30,8 @@ void registerLevelTypes() {
   eng::Registrar<LevelObjective>::add("LevelObjective");
   eng::Registrar<BigMapFraming>::add("BigMapFraming");
   eng::Registrar<JobLine>::add("JobLine");
+  eng::Registrar<FreeRideController>::add("FreeRideController");
+  eng::Registrar<FreeRideBumper>::add("FreeRideBumper");
 }
 
 void resetLevelState() {
@@ -35,6 +39,7 @@ void resetLevelState() {
   GameUIController::instance.reset();
   TimeManager::instance.reset();
   PhoneCallController::instance.reset();
+  FreeRideController::instance.reset();
   PickandDropController::lastVisitPoint.reset();
 }
 
