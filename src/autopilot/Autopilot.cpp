@@ -511,8 +511,9 @@ void Autopilot::freeRide(eng::World& world) {
                   stats.rides - freeRideRidesBefore_));
     return;
   }
-  say(str("free ride done: ", ridesSeen_, " rides; totals ", stats.summary()));
-  finish(0, str(ridesSeen_, " free rides delivered"));
+  const char* rides = ridesSeen_ == 1 ? " ride" : " rides";
+  say(str("free ride done: ", ridesSeen_, rides, "; totals ", stats.summary()));
+  finish(0, str(ridesSeen_, " free", rides, " delivered"));
 }
 
 void Autopilot::ending(eng::World& world) {

@@ -19,7 +19,10 @@ void GameModes::describe(eng::Type<GameModes>& t) {
 }
 
 void GameModes::start() {
-  if (eng::UiText* totals = freeRideTotals.get()) totals->setText(FreeRideStats::load().summary());
+  if (eng::UiText* totals = freeRideTotals.get()) {
+    const FreeRideStats stats = FreeRideStats::load();
+    totals->setText(stats.rides > 0 ? "Free ride so far: " + stats.summary() : stats.summary());
+  }
 }
 
 void GameModes::CityJobs() {

@@ -417,7 +417,7 @@ void FreeRideController::putBackOnRoad(eng::SceneObject& car) {
 void FreeRideController::showHud() {
   eng::UiText* text = rideText.get();
   if (!text) return;
-  std::string line = eng::str("Free ride \xC2\xB7 ride ", std::max(1, rideNumber_), " \xC2\xB7 ", delivered_,
+  std::string line = eng::str("Free ride \xC2\xB7 ride ", std::max(1, rideNumber_), "\n", delivered_,
                               delivered_ == 1 ? " fare" : " fares", " \xC2\xB7 streak ", streak_);
   if (text->text != line) text->setText(line);
 }

@@ -167,8 +167,9 @@ TEST(FreeRideStats, TotalsSurviveARestartAndShowOnTheModeScreen) {
   EXPECT_NEAR(s.averageStars(), 11.0 / 3.0, 1e-9);
   ASSERT_TRUE(w.loadScene("ModeSelection"));
   w.frames(2);
-  EXPECT_EQ(w.get<eng::UiText>("/Canvas/Background/FreeRideTotals").text,
-            "3 rides \xC2\xB7 2,500 earned \xC2\xB7 3.7 stars on average \xC2\xB7 best streak 2");
+  EXPECT_EQ(
+      w.get<eng::UiText>("/Canvas/Background/FreeRideTotals").text,
+      "Free ride so far: 3 rides \xC2\xB7 2,500 earned \xC2\xB7 3.7 stars on average \xC2\xB7 best streak 2");
 
   // Free ride from the mode screen: the level scene with the ride line in place of a countdown.
   auto r = w->system<eng::UiSystem>().click("/Canvas/Background/FreeRide");

@@ -10,6 +10,7 @@
 #include "engine/core/Str.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiRect.h"
+#include "state/Constants.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -37,9 +38,16 @@ bool overlap(const eng::ScreenRect& a, const eng::ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
+// In free ride the ride line takes the countdown's place and the customer's verdict shows at each drop-off
+// (while the job line says to wait for the passengers).
+class LevelHudLayout : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
+  const bool freeRide = GetParam();
   test::TestWorld world;
+  game::Constants::freeRide = freeRide;
   ASSERT_TRUE(world.loadScene("GamePlay"));
+  world.frames(1);
   // The arrow is drawn in this slot: without it the window would fall back to a place nobody checks.
   world.object(client::GuidanceArrow::kSlotPath);
   struct Size {
@@ -52,6 +60,10 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
     const eng::ScreenRect screen{0, 0, W, H};
     for (const char* root : {"/Canvas/FrameRate", "/Canvas/GameControls"})
       collect(world.object(root), root, screen, W, H, widgets);
+    if (freeRide) {
+      std::erase_if(widgets, [](const Widget& w) { return w.path == "/Canvas/GameControls/Timer"; });
+      collect(world.object("/FreeRide/Canvas"), "/FreeRide/Canvas", screen, W, H, widgets);
+    }
     ASSERT_GE(widgets.size(), 12u);  // cash, countdown, arrow, job line, speedometer, buttons...
     for (size_t i = 0; i < widgets.size(); ++i) {
       const eng::ScreenRect& a = widgets[i].rect;
@@ -62,5 +74,8 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LevelHudLayout, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FreeRide" : "CityJobs"; });
 
 }  // namespace
