@@ -64,6 +64,8 @@ glm::vec3 flat(glm::vec3 v) {
 
 // Two bays closer than this are one bay (levels share some of the city's stops).
 constexpr float kSameBay = 4.0f;
+// A call never comes from a bay this close to the taxi.
+constexpr float kNearTaxi = 60.0f;
 // The taxi counts as on the road when a lane runs its way (or the other way) this close beside it.
 constexpr float kOnRoad = 4.0f;
 
@@ -167,7 +169,14 @@ void FreeRideController::drawRide() {
   leg_ = Leg::None;
   if (spots_.size() < 2) return;
   const int n = static_cast<int>(spots_.size());
-  const int pick = eng::Random::range(0, n);
+  // Not the bay the taxi stands in (the last drop-off, say): its volumes would take the park at once.
+  int pick = eng::Random::range(0, n);
+  if (PickandDropController* pd = taxi()) {
+    const glm::vec3 at = pd->transform().position();
+    for (int tries = 0;
+         tries < 12 && glm::length(spots_[static_cast<size_t>(pick)].position - at) < kNearTaxi; ++tries)
+      pick = eng::Random::range(0, n);
+  }
   int drop = pick;
   // A short hop is no ride: try a few draws for a drop-off far enough, then take the farthest seen.
   float farthest = -1.0f;

@@ -8,7 +8,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "level/LevelController.h"
-#include "state/Constants.h"
 
 namespace route {
 
