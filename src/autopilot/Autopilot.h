@@ -8,7 +8,7 @@
 // ringing call, waits for the message, confirms it, drives to the active pick-up point,
 // parks, waits while the passengers board, drives to the drop-off, parks, and so on until the completion
 // dialog. It then checks that the rewards were stored and, in a career, goes on with the next level.
-// In free ride (from the level selection's Back and the mode screen, or a run started in the level
+// In free ride (from the level selection's Modes and the mode screen, or a run started in the level
 // scene) it serves call after call and is done once `rides` rides were delivered and their totals
 // stored; a lost ride is told and play goes on.
 //

@@ -1,8 +1,8 @@
 #pragma once
-// GameModes: the mode screen that the level selection's Back() leads to. City jobs returns to the menu
-// scene (so this way back never leaves the player stuck); free ride plays the level scene as the open
-// city with calls one after another, from the start of the first level, with the taxi chosen in the
-// garage. Shows free ride's running totals on `freeRideTotals`.
+// GameModes: the mode screen that the level selection's Back() (its Modes button) leads to. City jobs
+// returns to the menu scene (so this way back never leaves the player stuck); free ride plays the level
+// scene as the open city with calls one after another, from the start of the first level, with the taxi
+// chosen in the garage. Shows free ride's running totals on `freeRideTotals`.
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
