@@ -1,7 +1,10 @@
-// Free ride: the fare, tip and stars of a ride; a mishap that ends only the ride under way; the running
-// totals kept across restarts and shown on the mode screen.
+// Free ride: the fare, tip and stars of a ride; its bays as the city builder makes them; a mishap that
+// ends only the ride under way; the running totals kept across restarts and shown on the mode screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -64,6 +67,34 @@ TEST(FreeRideFare, PaysForTheRouteLessForTheTimeTipsSmoothRidesAndRates) {
     EXPECT_LE(fare, last) << s << " s";
     last = fare;
   }
+}
+
+nlohmann::json readContent(const std::string& relative) {
+  std::ifstream in(std::string(CURBSIDE_CONTENT_DIR) + "/" + relative);
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, true, true);
+}
+
+// The ride's bays are copies of the bays the city builder makes for level 1 (without the parked cars),
+// so that a free ride's stop looks and parks like a level's. A change to the builder's bays shows here.
+TEST(FreeRideJob, ItsBaysAreTheCityBuildersBays) {
+  const nlohmann::json scene = readContent("scenes/GamePlay.json");
+  const nlohmann::json job = readContent("templates/FreeRideJob.json");
+  const nlohmann::json* level1 = nullptr;
+  for (const auto& o : scene["objects"])
+    if (o["name"] == "Levels") level1 = &o["children"][0];
+  ASSERT_TRUE(level1);
+  auto bay = [](nlohmann::json o) {
+    for (const char* key : {"name", "position", "rotation", "active"}) o.erase(key);
+    auto& kids = o["children"];
+    kids.erase(std::remove_if(kids.begin(), kids.end(), [](const auto& c) { return c["name"] == "Parked"; }),
+               kids.end());
+    return o;
+  };
+  const auto& bays = job["objects"][0]["children"];
+  EXPECT_EQ(bay(bays[0]), bay((*level1)["children"][0])) << "the pick-up bay";
+  EXPECT_EQ(bay(bays[1]), bay((*level1)["children"][1])) << "the drop-off bay";
 }
 
 bool shown(const eng::Ref<eng::SceneObject>& o) {
