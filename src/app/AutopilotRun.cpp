@@ -11,6 +11,8 @@ autopilot::Autopilot::Settings autopilotSettings(const Options& options) {
   s.career = options.career;
   s.level = options.level;
   s.taxi = options.taxi;
+  s.freeRide = options.freeRide;
+  s.rides = options.rides.value_or(0);
   return s;
 }
 

@@ -53,6 +53,10 @@ std::unique_ptr<eng::World> startWorld(
   config.headless = headless;
   auto world = std::make_unique<eng::World>(config);
   game::GameSettings::ensure(world->prefs());
+  if (options.freeRide) {
+    game::Constants::freeRide = true;
+    game::Constants::level = 0;  // free ride starts where the first level does
+  }
   if (options.level) game::Constants::level = *options.level;
   if (options.taxi) game::Constants::selectedTaxi = *options.taxi;
   auto& scenes = world->scenes();

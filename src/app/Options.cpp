@@ -33,6 +33,7 @@ std::optional<long long> Options::frameLimit() const {
 std::string usage() {
   return "usage: curbside [--headless] [--scene NAME] [--level N] [--taxi K] [--seed S]\n"
          "                [--seconds T | --frames N] [--script FILE] [--autopilot [--career]]\n"
+         "                [--free-ride [--rides N]]\n"
          "                [--data-dir DIR] [--log FILE] [--screenshot FILE --at SECONDS]\n"
          "                [--editor-mode] [--fullscreen] [--stats] [--steady] [--quality 0|1|2]\n"
          "                [--content DIR] [--replay FILE]\n"
@@ -88,7 +89,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
     const bool takesValue = a == "--data-dir" || a == "--content" || a == "--log" || a == "--scene" ||
                             a == "--script" || a == "--screenshot" || a == "--level" || a == "--taxi" ||
                             a == "--seed" || a == "--frames" || a == "--seconds" || a == "--at" ||
-                            a == "--quality" || a == "--replay";
+                            a == "--quality" || a == "--replay" || a == "--rides";
     if (takesValue && !takeValue()) return fail(eng::str(a, " needs a value"));
     if (a == "--data-dir") {
       o.dataDir = value;
@@ -109,6 +110,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
       o.autopilot = true;
     } else if (a == "--career") {
       o.career = true;
+    } else if (a == "--free-ride") {
+      o.freeRide = true;
     } else if (a == "--editor-mode") {
       o.editorMode = true;
     } else if (a == "--fullscreen") {
@@ -130,6 +133,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
       if (count(value, 2, n) != Count::Ok)
         return fail(eng::str("--quality: '", value, "' is not 0 (low), 1 (medium) or 2 (high)"));
       o.quality = static_cast<int>(n);
+    } else if (a == "--rides") {
+      long long n = 0;
+      if (count(value, 100000, n) != Count::Ok || n < 1)
+        return fail(eng::str("--rides: '", value, "' is not a whole number from 1 to 100000"));
+      o.rides = static_cast<int>(n);
     } else if (a == "--level" || a == "--taxi" || a == "--seed" || a == "--frames") {
       // The taxi's range is the scene's to say (the runner checks it once a scene holds taxis); here
       // only what an int holds.
@@ -187,6 +195,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, Option
           "--replay plays the level, taxi and seed it recorded; leave out --scene, --level, --taxi and "
           "--seed");
   }
+  if (o.rides && !(o.freeRide && o.autopilot)) return fail("--rides needs --autopilot --free-ride");
   return o;
 }
 

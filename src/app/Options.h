@@ -21,7 +21,9 @@ struct Options {
   std::optional<long long> frames;
   std::filesystem::path script;
   bool autopilot = false;
-  bool career = false;  // the autopilot plays on through every level (with --autopilot)
+  bool career = false;       // the autopilot plays on through every level (with --autopilot)
+  bool freeRide = false;     // the level scene plays free ride
+  std::optional<int> rides;  // with --autopilot --free-ride: stop after this many delivered rides
   std::filesystem::path dataDir;
   std::filesystem::path logFile;
   std::filesystem::path screenshot;

@@ -91,6 +91,9 @@ int playGame(client::GameWindow& window, const Options& options, std::optional<S
       }
     }
     if (autopilot && !autopilot->finished()) autopilot->beforeFrame(w);
+    // Free ride with a number of rides is a run with an end, in the window as headless.
+    if (autopilot && autopilot->finished() && options.freeRide && options.rides)
+      return autopilotStatus(*autopilot);
     if (script) {
       if (!script->beforeFrame(w)) return 1;
       // As headless: a scripted run without a limit ends with its last line.

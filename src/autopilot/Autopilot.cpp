@@ -19,9 +19,11 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "frontend/GameModes.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuUIManager.h"
 #include "frontend/RobotSelection.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/LevelController.h"
 #include "level/PassengerController.h"
@@ -30,6 +32,7 @@
 #include "level/TimeManager.h"
 #include "route/ActiveStop.h"
 #include "state/Constants.h"
+#include "state/FreeRideStats.h"
 
 namespace autopilot {
 
@@ -142,6 +145,7 @@ void Autopilot::newScene(eng::World& world) {
   menu_ = world.findFirst<game::MenuUIManager>(true);
   levelSelection_ = world.findFirst<game::LevelSelection>(true);
   garage_ = world.findFirst<game::RobotSelection>(true);
+  modes_ = world.findFirst<game::GameModes>(true);
   seenButton_.reset();
   phase_ = Phase::None;
   taxi_.reset();
@@ -166,6 +170,14 @@ void Autopilot::beforeFrame(eng::World& world) {
   }
   // The start-up scene asks nothing but the consent question, and moves on by itself.
   if (menu_) menuScene(world);
+  if (modes_) modesScene(world);
+}
+
+void Autopilot::modesScene(eng::World& world) {
+  phase_ = Phase::Menu;
+  const char* mode = settings_.freeRide ? "FreeRide" : "CityJobs";
+  if (press(world, button("GameModes", mode)))
+    say(settings_.freeRide ? "picked free ride" : "picked city jobs");
 }
 
 // --- start-up and menus ----------------------------------------------------------------------------------
@@ -198,6 +210,10 @@ void Autopilot::menuScene(eng::World& world) {
   // The level selection.
   if (auto* ls = levelSelection_.get(); ls && eng::UiSystem::visible(ls->object())) {
     if (shown(ls->loading)) return;  // on its way to the level
+    if (settings_.freeRide) {
+      press(world, button("LevelSelection", "Back"));
+      return;
+    }
     int highest = std::clamp(pref(world, game::Constants::LastLevelUnLock), 0, kLastLevel);
     int want = settings_.career ? highest : std::min(settings_.level.value_or(highest), highest);
     if (game::Constants::level != want) {
@@ -265,7 +281,18 @@ void Autopilot::levelScene(eng::World& world) {
     parkedAtTarget_ = false;
     wasFrozen_ = false;
     stuckSince_ = -1.0;
-    say(str("level ", r.level + 1, " with taxi ", r.taxi));
+    if (settings_.freeRide) {
+      ridesSeen_ = 0;
+      lostSeen_ = 0;
+      freeRideRidesBefore_ = game::FreeRideStats::load().rides;
+      say(str("free ride with taxi ", r.taxi));
+    } else {
+      say(str("level ", r.level + 1, " with taxi ", r.taxi));
+    }
+  }
+  if (settings_.freeRide) {
+    freeRide(world);
+    if (finished_) return;
   }
   game::GameUIController* ui = game::GameUIController::instance.get();
   if (!ui) return;
@@ -456,6 +483,37 @@ void Autopilot::drive(eng::World& world) {
   } else {
     stuckSince_ = -1.0;
   }
+}
+
+void Autopilot::freeRide(eng::World& world) {
+  game::FreeRideController* ride = game::FreeRideController::instance.get();
+  if (!ride) return;
+  if (ride->ridesLost() > lostSeen_) {
+    lostSeen_ = ride->ridesLost();
+    say("ride lost: no fare; the taxi is back on the road");
+    target_.reset();
+    driver_.clearGoal();
+    driver_.replan();
+    levelStart_ = world.time();
+  }
+  if (ride->ridesDelivered() <= ridesSeen_) return;
+  ridesSeen_ = ride->ridesDelivered();
+  levelStart_ = world.time();  // the patience is per ride
+  const auto& paid = ride->lastResult();
+  const auto& how = ride->lastRide();
+  say(str("ride ", ridesSeen_, " delivered at ", eng::fixed(world.time(), 0),
+          " s: ", eng::fixed(how.metres, 0), " m in ", eng::fixed(how.seconds, 0), " s, fare ", paid.fare,
+          ", tip ", paid.tip, ", ", paid.stars, paid.stars == 1 ? " star" : " stars"));
+  if (settings_.rides <= 0 || ridesSeen_ < settings_.rides) return;
+  const game::FreeRideStats stats = game::FreeRideStats::load();
+  if (stats.rides - freeRideRidesBefore_ != ridesSeen_) {
+    finish(1, str("free ride: ", ridesSeen_, " rides delivered but the store counts ",
+                  stats.rides - freeRideRidesBefore_));
+    return;
+  }
+  const char* rides = ridesSeen_ == 1 ? " ride" : " rides";
+  say(str("free ride done: ", ridesSeen_, rides, "; totals ", stats.summary()));
+  finish(0, str(ridesSeen_, " free", rides, " delivered"));
 }
 
 void Autopilot::ending(eng::World& world) {

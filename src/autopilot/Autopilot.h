@@ -8,6 +8,9 @@
 // ringing call, waits for the message, confirms it, drives to the active pick-up point,
 // parks, waits while the passengers board, drives to the drop-off, parks, and so on until the completion
 // dialog. It then checks that the rewards were stored and, in a career, goes on with the next level.
+// In free ride (from the level selection's Modes and the mode screen, or a run started in the level
+// scene) it serves call after call and is done once `rides` rides were delivered and their totals
+// stored; a lost ride is told and play goes on.
 //
 // Call beforeFrame() before every world step. The run is over when finished(): exit code 0 when the
 // level (or the career) was completed and its rewards stored, 1 when a level failed or the autopilot
@@ -29,6 +32,7 @@ class Value;
 }  // namespace eng
 
 namespace game {
+class GameModes;
 class GameUIController;
 class MenuUIManager;
 class LevelSelection;
@@ -50,6 +54,8 @@ class Autopilot {
     // For tests of how a level is lost: instead of serving the first pick-up, drive into the water, run
     // over a pedestrian, or stand still until the countdown runs out.
     enum class Errand { None, IntoWater, IntoPedestrian, LetTimeRunOut } errand = Errand::None;
+    bool freeRide = false;
+    int rides = 0;  // free ride: finish after this many delivered rides; 0 plays on
   };
 
   // One played level.
@@ -97,6 +103,9 @@ class Autopilot {
   // Drives the errand of the settings; false when there is none to drive now.
   bool errand(eng::World& world);
   void ending(eng::World& world);
+  // Free ride's progress: tells each delivered or lost ride, and finishes after the rides asked for.
+  void freeRide(eng::World& world);
+  void modesScene(eng::World& world);
   void finish(int code, std::string why);
   void say(const std::string& line);
 
@@ -125,6 +134,7 @@ class Autopilot {
   eng::Ref<game::MenuUIManager> menu_;
   eng::Ref<game::LevelSelection> levelSelection_;
   eng::Ref<game::RobotSelection> garage_;
+  eng::Ref<game::GameModes> modes_;
   eng::Ref<eng::UiButton> seenButton_;
   double seenSince_ = -1.0;
   double lastPress_ = -1.0;
@@ -149,6 +159,9 @@ class Autopilot {
   int resets_ = 0;  // reset button presses on the way to the current point
   double lastReset_ = -1e9;
   double errandPlanned_ = -1e9;
+  int ridesSeen_ = 0;  // free ride: delivered rides already told
+  int lostSeen_ = 0;
+  int freeRideRidesBefore_ = 0;  // the stored count of rides when the run began
 };
 
 }  // namespace autopilot

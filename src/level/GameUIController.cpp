@@ -25,8 +25,9 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "frontend/SettingsMenu.h"
-#include "route/ActiveStop.h"
+#include "level/FreeRideController.h"
 #include "level/PickandDropController.h"
+#include "route/ActiveStop.h"
 #include "state/Constants.h"
 #include "state/LevelRecords.h"
 
@@ -179,6 +180,12 @@ void GameUIController::GameFailed() {
 }
 
 void GameUIController::failLevel(Failure failure) {
+  // In free ride a mishap costs the ride under way, never the session.
+  if (Constants::freeRide)
+    if (FreeRideController* ride = FreeRideController::instance.get()) {
+      ride->Lost(Constants::levelFailMessage.empty() ? "The ride is off." : Constants::levelFailMessage);
+      return;
+    }
   if (levelEnded_) return;  // the first ending of a level wins
   levelEnded_ = true;
   Constants::GameFailed = true;
@@ -291,7 +298,8 @@ eng::Routine GameUIController::WaitForGameCompleted() {
     addToPref(Constants::LastLevelUnLock, 1);
   const int reward = eng::Random::range(5000, 10000);
   addToPref(Constants::totalCoins, reward);
-  if (eng::UiText* t = levelFiguresText.get()) t->setText(describeFigures(fares_, reward, completionSeconds_));
+  if (eng::UiText* t = levelFiguresText.get())
+    t->setText(describeFigures(fares_, reward, completionSeconds_));
   withAds(this, "ShowOrvidAd", [](AdsManager& ads) { ads.ShowOrvidAd(); });
   addToPref(Constants::gamePlayTime, 1);
   if (eng::Prefs::getInt(Constants::gamePlayTime) % 2 == 1)
@@ -300,6 +308,7 @@ eng::Routine GameUIController::WaitForGameCompleted() {
 }
 
 void GameUIController::Home() {
+  Constants::freeRide = false;
   eng::Time::setTimeScale(1);
   playButtonSound();
   world().scenes().load("MainMenu");

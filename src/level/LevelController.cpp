@@ -1,6 +1,9 @@
 #include "level/LevelController.h"
 
 #include "engine/core/Describe.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/SceneEntry.h"
 #include "state/Constants.h"
@@ -13,6 +16,10 @@ void LevelController::describe(eng::Type<LevelController>& t) {
 }
 
 eng::SceneObject* LevelController::currentLevel() const {
+  if (Constants::freeRide) {
+    FreeRideController* ride = FreeRideController::instance.get();
+    return ride ? ride->rideObject() : nullptr;
+  }
   const eng::Ref<eng::SceneObject>* entry = entryOf(*this, "levels", levels, Constants::level);
   return entry ? entry->get() : nullptr;
 }
@@ -22,6 +29,11 @@ void LevelController::start() {
   eng::SceneObject* level = currentLevel();
   Constants::activeCounter = 0;
   Constants::totalPositions = 0;
+  if (Constants::freeRide) {
+    if (!world().instantiate("FreeRide"))
+      eng::Log::error("free ride: templates/FreeRide.json could not be made");
+    return;
+  }
   if (!level) return;
   level->setActive(true);
   Constants::totalPositions = static_cast<int>(level->transform().childCount());
@@ -32,7 +44,7 @@ void LevelController::ActivePickAndDropPositions() {
   eng::SceneObject* level = currentLevel();
   if (!level) return;
   if (Constants::activeCounter >= Constants::totalPositions) {
-    GameUIController::instance->GameCompleted();
+    if (!Constants::freeRide) GameUIController::instance->GameCompleted();
     return;
   }
   level->transform().child(static_cast<size_t>(Constants::activeCounter)).object().setActive(true);

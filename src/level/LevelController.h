@@ -1,7 +1,8 @@
 #pragma once
 // LevelController: switches on the level object that Constants::level names, counts its positions
 // (its direct children: pick-up, drop-off, pick-up, drop-off ...) and hands them out one at a time.
-// When none is left to hand out, the level is complete.
+// When none is left to hand out, the level is complete. In free ride the positions are those of the
+// ride under way (FreeRideController), and handing them all out completes nothing.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,7 +29,7 @@ class LevelController : public eng::Component {
   // Switches on the next position of the level, or completes the level when all are out.
   void ActivePickAndDropPositions();
 
- private:
+  // The object whose children are the positions being handed out: the level's, or the free ride's.
   eng::SceneObject* currentLevel() const;
 };
 

@@ -4,6 +4,8 @@
 #include "level/BuSStopController.h"
 #include "level/CarDoor.h"
 #include "level/FollowCamera.h"
+#include "level/FreeRideBumper.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/JobLine.h"
 #include "level/LevelAtmosphere.h"
@@ -33,6 +35,8 @@ void registerLevelTypes() {
   eng::Registrar<CarDoor>::add("CarDoor");
   LevelAtmosphere::registerEnums();
   eng::Registrar<LevelAtmosphere>::add("LevelAtmosphere");
+  eng::Registrar<FreeRideController>::add("FreeRideController");
+  eng::Registrar<FreeRideBumper>::add("FreeRideBumper");
 }
 
 void resetLevelState() {
@@ -41,6 +45,7 @@ void resetLevelState() {
   GameUIController::instance.reset();
   TimeManager::instance.reset();
   PhoneCallController::instance.reset();
+  FreeRideController::instance.reset();
   PickandDropController::lastVisitPoint.reset();
 }
 

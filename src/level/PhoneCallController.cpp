@@ -11,6 +11,7 @@
 #include "engine/physics/VehicleController.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/LevelController.h"
 #include "level/PickandDropController.h"
@@ -122,6 +123,8 @@ const std::vector<std::string>& PhoneCallController::messagesOfLevel() const {
 }
 
 const std::string& PhoneCallController::nextMessage() const {
+  if (Constants::freeRide)
+    if (FreeRideController* ride = FreeRideController::instance.get()) return ride->message();
   const std::vector<std::string>& list = messagesOfLevel();
   if (list.empty()) return kGenericMessage;
   size_t k = static_cast<size_t>(callCounter_);
@@ -175,8 +178,10 @@ void PhoneCallController::NoAttend() {
     playBackwards(clipsOf(*noButton), kNoClip, false);
     yes = false;
     LevelController::instance->ActivePickAndDropPositions();
-    GameUIController::instance->timer->setActive(true);
-    TimeManager::instance->ResetTime();
+    if (!Constants::freeRide) {  // free ride runs no countdown
+      GameUIController::instance->timer->setActive(true);
+      TimeManager::instance->ResetTime();
+    }
   } else {
     hidePhone();
     startRoutine(FirstCallMake(kRinging, kRingAgainDelay));

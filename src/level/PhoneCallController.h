@@ -5,7 +5,8 @@
 // a fresh countdown). A declined call rings again 20 s later with the same message.
 //
 // Messages come per level (level1 ... level10), one per answered call. A list shorter than the level's
-// jobs repeats its last message; an empty list gets a generic one.
+// jobs repeats its last message; an empty list gets a generic one. Free ride's calls bring their own
+// messages, and confirming one starts no countdown.
 #include <string>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/UiText.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/LevelController.h"
 #include "level/PassengerController.h"
@@ -201,13 +202,19 @@ eng::Routine PickandDropController::TaxiParkedForDrop(eng::Ref<eng::SceneObject>
   passengerController.clear();
   for (PassengerController* p : getComponentsInChildren<PassengerController>())
     passengerController.emplace_back(p);
-  const std::string& coins = Constants::totalCoins;
-  const int fare = eng::Random::range(500, 1000);
-  eng::Prefs::setInt(coins, eng::Prefs::getInt(coins) + fare);
-  GameUIController::instance->fareCollected(fare);
+  // Free ride meters its own fare and always has another call.
+  FreeRideController* freeRide = Constants::freeRide ? FreeRideController::instance.get() : nullptr;
+  if (!freeRide) {
+    const std::string& coins = Constants::totalCoins;
+    const int fare = eng::Random::range(500, 1000);
+    eng::Prefs::setInt(coins, eng::Prefs::getInt(coins) + fare);
+    GameUIController::instance->fareCollected(fare);
+  }
   GameUIController::instance->timer->setActive(false);
   world().sendMessage(*other, "DropPassengers", eng::Value::refs(paths));
-  if (Constants::activeCounter < Constants::totalPositions) {
+  if (freeRide) {
+    freeRide->Delivered();
+  } else if (Constants::activeCounter < Constants::totalPositions) {
     PhoneCallController::instance->CallMakeFirst();
   } else {
     GameUIController::instance->GameCompleted();

@@ -8,16 +8,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "level/LevelController.h"
-#include "state/Constants.h"
 
 namespace route {
 
 eng::SceneObject* ActiveStop::find(eng::World&) {
   game::LevelController* lc = game::LevelController::instance.get();
   if (!lc) return nullptr;
-  const int level = game::Constants::level;
-  if (level < 0 || level >= static_cast<int>(lc->levels.size())) return nullptr;
-  eng::SceneObject* lvl = lc->levels[static_cast<size_t>(level)].get();
+  eng::SceneObject* lvl = lc->currentLevel();
   if (!lvl || !lvl->activeInHierarchy()) return nullptr;
   for (eng::Transform* position : lvl->transform().children())
     if (eng::SceneObject* point = openPoint(position->object())) return point;

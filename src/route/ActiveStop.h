@@ -1,7 +1,7 @@
 #pragma once
 // ActiveStop: the stop the level asks the taxi to serve now, and where exactly the taxi has to stand
 // there. A stop is open while its marker "p" shows; the active one is the first open stop of the
-// level being played.
+// level being played (or of the free ride under way).
 #include <optional>
 
 #include "route/RoutePlanner.h"

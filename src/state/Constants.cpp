@@ -11,6 +11,7 @@ void Constants::resetForNewRun() {
   levelFailMessage.clear();
   GameFailed = false;
   timeUp = false;
+  freeRide = false;
 }
 
 std::string PrefKeys::ownedTaxi(int index) {

@@ -19,6 +19,7 @@ class Constants : public eng::Component {
   static inline std::string levelFailMessage;
   static inline bool GameFailed = false;
   static inline bool timeUp = false;
+  static inline bool freeRide = false;  // the level scene plays free ride instead of a level
 
   // --- preference keys ---
   static inline const std::string LastLevelUnLock = "LastLevelUnLock";

@@ -43,6 +43,9 @@ TEST(Program, WrongOptionsExitTwoWithTheirOneLine) {
             "--frames: 99999999999999999999 is more than a day of game time (5184000 frames)"},
            {{"--screenshot", "x.png", "--at", "1e9"}, "--at: 1e9 is more than a day of game time (86400 s)"},
            {{"check", "--headless"}, "--headless only applies when playing"},
+           {{"--autopilot", "--free-ride", "--rides", "0"},
+            "--rides: '0' is not a whole number from 1 to 100000"},
+           {{"--autopilot", "--rides", "3"}, "--rides needs --autopilot --free-ride"},
        }) {
     auto r = test::runGame(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args[0];

@@ -1,4 +1,5 @@
-// The mode scene that the level selection's Back() leads to: its one mode returns to the menu scene.
+// The mode scene that the level selection's Back() leads to: city jobs returns to the menu scene (free ride:
+// level/FreeRide_test.cpp).
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneManager.h"

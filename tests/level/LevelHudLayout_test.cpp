@@ -11,6 +11,7 @@
 #include "engine/core/Str.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiRect.h"
+#include "state/Constants.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -38,9 +39,16 @@ bool overlap(const eng::ScreenRect& a, const eng::ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
+// In free ride the ride line takes the countdown's place and the customer's verdict shows at each drop-off
+// (while the job line says to wait for the passengers).
+class LevelHudLayout : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
+  const bool freeRide = GetParam();
   test::TestWorld world;
+  game::Constants::freeRide = freeRide;
   ASSERT_TRUE(world.loadScene("GamePlay"));
+  world.frames(1);
   // The arrow and the minimap are drawn in these slots: without the arrow's the window would fall back to
   // a place nobody checks, without the minimap's there would be no minimap.
   world.object(client::GuidanceArrow::kSlotPath);
@@ -57,6 +65,10 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
     const eng::ScreenRect screen{0, 0, W, H};
     for (const char* root : {"/Canvas/FrameRate", "/Canvas/GameControls"})
       collect(world.object(root), root, screen, W, H, widgets);
+    if (freeRide) {
+      std::erase_if(widgets, [](const Widget& w) { return w.path == "/Canvas/GameControls/Timer"; });
+      collect(world.object("/FreeRide/Canvas"), "/FreeRide/Canvas", screen, W, H, widgets);
+    }
     // The phone, slid in as its clip leaves it, shows over the driving HUD: it must cover none of it.
     widgets.push_back({"/Canvas/Phone (slid in)", eng::UiRect::rectOf(phone, W, H)});
     ASSERT_GE(widgets.size(), 13u);  // cash, countdown, arrow, minimap, job line, speedometer, buttons...
@@ -69,5 +81,8 @@ TEST(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LevelHudLayout, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FreeRide" : "CityJobs"; });
 
 }  // namespace
