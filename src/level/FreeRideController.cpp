@@ -335,7 +335,7 @@ void FreeRideController::Delivered() {
   if (noticeText) noticeText->setText("");
   if (resultPanel) resultPanel->setActive(true);
   cancel("HideResult");
-  schedule("HideResult", resultSeconds);
+  schedule("HideResult", verdictSeconds());
   // The riders walk off; they and the ride's bays go when the next ride is drawn.
   if (eng::SceneObject* job = job_.get()) spent_.emplace_back(job);
   if (PickandDropController* pd = taxi())
@@ -344,6 +344,11 @@ void FreeRideController::Delivered() {
   job_.reset();
   leg_ = Leg::None;
   if (PhoneCallController* phone = PhoneCallController::instance.get()) phone->CallMakeFirst();
+}
+
+float FreeRideController::verdictSeconds() const {
+  // The next call slides the phone in over the verdict's place that long after a ride ends.
+  return std::min(resultSeconds, PhoneCallController::kFirstRingDelay);
 }
 
 void FreeRideController::HideResult() {
@@ -393,7 +398,7 @@ void FreeRideController::Lost(const std::string& why) {
   if (payText) payText->setText("");
   if (resultPanel) resultPanel->setActive(true);
   cancel("HideResult");
-  schedule("HideResult", resultSeconds);
+  schedule("HideResult", verdictSeconds());
   Constants::levelFailMessage.clear();
   if (underWay)
     if (PhoneCallController* phone = PhoneCallController::instance.get()) phone->CallMakeFirst();

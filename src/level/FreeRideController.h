@@ -41,7 +41,7 @@ class PickandDropController;
 class FreeRideController : public eng::Component {
  public:
   eng::Ref<eng::UiText> rideText;          // the HUD line: ride number, earnings, streak
-  eng::Ref<eng::SceneObject> resultPanel;  // shown for a while at each drop-off
+  eng::Ref<eng::SceneObject> resultPanel;  // shown at each drop-off until the next call slides the phone into its place
   eng::Ref<eng::UiText> starsText;
   eng::Ref<eng::UiText> payText;
   eng::Ref<eng::UiText> noticeText;  // why a ride was lost
@@ -95,6 +95,7 @@ class FreeRideController : public eng::Component {
   void collectSpots();
   void drawRide();
   float routeMetres(const Spot& from, const Spot& to) const;
+  float verdictSeconds() const;
   PickandDropController* taxi();
   void watchLeg(PickandDropController& taxi);
   void recordRoadPose(eng::SceneObject& taxi);

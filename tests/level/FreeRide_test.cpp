@@ -131,6 +131,7 @@ TEST_P(FreeRideMishap, EndsOnlyTheRideAndPutsTheTaxiBackOnTheRoad) {
       [&] {
         pilot.beforeFrame(w.world());
         ride = game::FreeRideController::instance.get();
+        if (ride) ride->resultSeconds = 60.0f;  // longer than the wait for the next call
         return ride && ride->ridesLost() > 0;
       },
       600))
@@ -164,6 +165,7 @@ TEST_P(FreeRideMishap, EndsOnlyTheRideAndPutsTheTaxiBackOnTheRoad) {
   auto* phone = game::PhoneCallController::instance.get();
   ASSERT_TRUE(w.stepUntil([&] { return phone->callText->text == game::PhoneCallController::kRinging; }, 15))
       << "no next call";
+  EXPECT_FALSE(ride->resultPanel->activeSelf()) << "the notice stays up under the phone";
   auto& ui_ = w->system<eng::UiSystem>();
   ASSERT_TRUE(ui_.click(*phone->yesButton->getComponent<eng::UiButton>()));
   // Once answered, the decline button turns into "go" when the message is typed out.

@@ -35,6 +35,13 @@ void collect(const eng::SceneObject& o, const std::string& path, const eng::Scre
     collect(c->object(), path + "/" + c->object().name(), r, w, h, out);
 }
 
+// Free ride's verdict gives way to the phone when it rings (FreeRideController), so the two never show
+// at once.
+bool takesTurns(const std::string& a, const std::string& b) {
+  const auto is = [&](const char* x, const char* y) { return a.starts_with(x) && b.starts_with(y); };
+  return is("/FreeRide/Canvas/Result", "/Canvas/Phone") || is("/Canvas/Phone", "/FreeRide/Canvas/Result");
+}
+
 bool overlap(const eng::ScreenRect& a, const eng::ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -77,7 +84,9 @@ TEST_P(LevelHudLayout, NoTwoWidgetsOverlapAndAllAreOnScreenAtEverySize) {
       EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= W + 0.01f && a.y + a.h <= H + 0.01f)
           << widgets[i].path << " leaves the screen";
       for (size_t j = i + 1; j < widgets.size(); ++j)
-        EXPECT_FALSE(overlap(a, widgets[j].rect)) << widgets[i].path << " covers " << widgets[j].path;
+        if (!takesTurns(widgets[i].path, widgets[j].path)) {
+          EXPECT_FALSE(overlap(a, widgets[j].rect)) << widgets[i].path << " covers " << widgets[j].path;
+        }
     }
   }
 }
