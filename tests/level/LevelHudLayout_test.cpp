@@ -35,8 +35,8 @@ void collect(const eng::SceneObject& o, const std::string& path, const eng::Scre
     collect(c->object(), path + "/" + c->object().name(), r, w, h, out);
 }
 
-// Free ride's verdict gives way to the phone when it rings (FreeRideController), so the two never show
-// at once.
+// Free ride's verdict gives its place to the phone as the next call slides in (FreeRideController), so
+// the two never show at once.
 bool takesTurns(const std::string& a, const std::string& b) {
   const auto is = [&](const char* x, const char* y) { return a.starts_with(x) && b.starts_with(y); };
   return is("/FreeRide/Canvas/Result", "/Canvas/Phone") || is("/Canvas/Phone", "/FreeRide/Canvas/Result");
