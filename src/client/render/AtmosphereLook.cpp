@@ -107,8 +107,8 @@ AtmosphereLook AtmosphereLook::of(const game::Atmosphere& a, glm::vec3 skyBase, 
       l.cloudCover = 0.0f;
       l.sunDisc = false;
       l.shadowMap = false;
-      l.fogStart = 0.02f;
-      l.fogEnd = 0.22f;
+      l.fogStart = 0.04f;
+      l.fogEnd = 0.4f;
       l.wet = 0.3f;
       break;
     }

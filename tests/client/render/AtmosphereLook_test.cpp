@@ -60,7 +60,7 @@ TEST(AtmosphereLook, CloudsRainAndFogTakeTheSunsShadowsAndOnlyRainFallsAndWetsTh
     EXPECT_EQ(rain.wet, 1.0f);
     EXPECT_LT(brightness(rain.zenith), brightness(clear.zenith));
     const AtmosphereLook fog = AtmosphereLook::of({Weather::Fog, t}, kSky, 0.0f);
-    EXPECT_LT(fog.fogEnd, 0.3f);
+    EXPECT_LT(fog.fogEnd, rain.fogEnd);  // fog closes the view in more than rain
     EXPECT_EQ(fog.zenith, fog.horizon);  // one grey all round
   }
 }
