@@ -131,6 +131,9 @@ void writeStart(Writer& w, const ReplayStart& s) {
   for (uint64_t v : s.random.s) w.raw(v, 8);
   w.raw(s.random.seed, 8);
   w.u8(s.random.seeded ? 1 : 0);
+  for (uint64_t v : s.adRandom.s) w.raw(v, 8);
+  w.raw(s.adRandom.seed, 8);
+  w.u8(s.adRandom.seeded ? 1 : 0);
   w.varint(s.store.size());
   for (auto& [key, value] : s.store) {
     w.text(key);
@@ -160,6 +163,9 @@ ReplayStart readStart(Reader& r) {
   for (uint64_t& v : s.random.s) v = r.raw(8);
   s.random.seed = r.raw(8);
   s.random.seeded = r.u8() != 0;
+  for (uint64_t& v : s.adRandom.s) v = r.raw(8);
+  s.adRandom.seed = r.raw(8);
+  s.adRandom.seeded = r.u8() != 0;
   const uint64_t keys = r.count(100000);
   for (uint64_t i = 0; i < keys && r.ok(); ++i) {
     std::string key = r.text();

@@ -4,7 +4,7 @@
 //
 // The engine is deterministic: the same state at the start and the same input stream give the same game
 // to the frame. So a replay keeps no game state beyond what its start needs (the clocks, the random
-// generator, the preference store and the shared level state) and the inputs from outside: the real
+// generators, the preference store and the shared level state) and the inputs from outside: the real
 // frame time, the driving inputs, keys pressed and let go, and buttons pressed between frames. The taxi's
 // poses are kept too, every kPoseEvery frames: a ghost is drawn from them without simulating anything,
 // and a player checks its own taxi against them, so a run that goes its own way is stopped, never shown
@@ -31,7 +31,8 @@
 
 namespace replay {
 
-inline constexpr uint16_t kFileVersion = 1;
+// 2: the start holds the ad networks' own random stream.
+inline constexpr uint16_t kFileVersion = 2;
 inline constexpr int kPoseEvery = 6;  // ten poses a second at 60 frames a second
 // The longest run a replay holds: two hours at 60 frames a second (a level lasts minutes).
 inline constexpr uint64_t kMaxFrames = 2ull * 60 * 60 * 60;
@@ -51,7 +52,8 @@ struct ReplayStart {
   bool adsManagerAlive = false;  // the ad manager already ran when the level began
   eng::World::Clock clock;
   eng::Random::State random{};
-  std::map<std::string, int> store;  // the whole preference store
+  eng::RandomStream::State adRandom{};  // the simulated ad networks' stream
+  std::map<std::string, int> store;     // the whole preference store
   int pickPassengerCount = 0;
   std::vector<uint8_t> heldKeys;  // eng::Key values down when the run began
 };

@@ -9,6 +9,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameRegistry.h"
@@ -56,11 +57,12 @@ std::unique_ptr<eng::World> ReplayPlayer::makeWorld(const Replay& replay,
   game::Constants::selectedTaxi = s.taxi;
   game::Constants::pickPassengerCount = s.pickPassengerCount;
   // The ad manager of the recorded game ran beside the level from the start-up on; made here before the
-  // run's generator is restored, its own start-up draws stay out of the run's sequence.
+  // run's generators are restored, its own start-up draws stay out of the run's sequences.
   if (s.adsManagerAlive)
     eng::World::guard(nullptr, "replay: ad manager", [] { game::AdsManager::instance(); });
   world->setClock(s.clock);
   eng::Random::restore(s.random);
+  if (auto* ads = world->findSystem<eng::AdSimulation>()) ads->restoreRandom(s.adRandom);
   world->input().setHeld(keySet(s.heldKeys));
   if (s.loadPending) {
     world->scenes().load(s.scene);

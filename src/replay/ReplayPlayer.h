@@ -1,7 +1,7 @@
 #pragma once
 // ReplayPlayer: plays a recorded run back, headless or in the window, in a world of its own.
 //
-// The world it makes starts where the run did: the same content, clocks, random generator, store and
+// The world it makes starts where the run did: the same content, clocks, random generators, store and
 // shared level state; then each frame gets the recorded frame time, driving inputs, keys and presses,
 // and nothing else: a watcher's own keys and clicks are dropped while it plays. Its store is a
 // scratch copy in `replays/playback/` of the data folder, so watching a run never pays or unlocks

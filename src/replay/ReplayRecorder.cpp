@@ -9,6 +9,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/ads/AdSimulation.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
@@ -98,6 +99,7 @@ void ReplayRecorder::begin(bool loadPending, const std::string& scene) {
   s.adsManagerAlive = game::AdsManager::Instance.get() != nullptr;
   s.clock = world_.clock();
   s.random = eng::Random::save();
+  if (auto* ads = world_.findSystem<eng::AdSimulation>()) s.adRandom = ads->randomState();
   s.store.insert(world_.prefs().values().begin(), world_.prefs().values().end());
   s.pickPassengerCount = game::Constants::pickPassengerCount;
   s.heldKeys = keyList(world_.input().heldKeys());

@@ -96,6 +96,71 @@ TEST(ReplayDeterminism, AutopilotLevelPlaysBackToTheFrameWithTheSameFaresAndStor
   EXPECT_NE(astray.problem().find("went its own way at frame"), std::string::npos) << astray.problem();
 }
 
+// The game's content with ad networks that fill only some requests, so that loading an ad draws.
+// Everything else is the real content, linked.
+void linkContentWithFickleAds(const test::TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(CURBSIDE_CONTENT_DIR))
+    if (entry.path().filename() != "ads-sim.json")
+      std::filesystem::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
+  dir.write("ads-sim.json", R"({
+    "admob": {"banner": {"fill": 0.5}, "interstitial": {"fill": 0.5, "loadDelay": 1, "showSeconds": 3},
+              "rewarded": {"fill": 0.5}, "native": {"fill": 0.5}},
+    "audience": {"banner": {"fill": 0.5}, "interstitial": {"fill": 0.5, "showSeconds": 3},
+                 "rewarded": {"fill": 0.5}},
+    "applovin": {"interstitial": {"fill": 0.5, "loadDelay": 1, "showSeconds": 3}, "rewarded": {"fill": 0.5}},
+    "chartboost": {"interstitial": {"fill": 0.5, "loadDelay": 1, "showSeconds": 3}},
+    "orvid": {"banner": {"fill": 0.5}, "interstitial": {"fill": 0.5, "showSeconds": 3}, "rewarded": {"fill": 0.5},
+              "placements": {"Banner": "banner", "video": "interstitial", "rewardedVideo": "rewarded"}},
+    "review": {"errorProbability": 0.5}
+  })");
+}
+
+// A run recorded through the menus, whose ads went on loading (and failing) before and during the level,
+// paused once in the level (the pause asks for an interstitial): the ads it met on playback are not the
+// ones it met when recorded, and the level still plays back to the same completion.
+TEST(ReplayDeterminism, ALevelPausedForAnAdPlaysBackToTheSameCompletion) {
+  test::TempDir content, data;
+  linkContentWithFickleAds(content);
+  const std::filesystem::path script = data.path() / "pause.txt";
+  std::ofstream(script) << "until scene GamePlay within 120\n"
+                           "until inactive /Canvas/ObjectiveDialog within 30\n"
+                           "after 6 click /Canvas/GameControls/PauseButton\n"
+                           "after 4 click /Canvas/PausedDialog/Box/Resume\n"
+                           "until active /Canvas/CompletedDialog within 600\n";
+  game::resetRunState();
+  app::Options o;
+  o.headless = true;
+  o.autopilot = true;
+  o.career = true;
+  o.seed = 5;
+  o.contentDir = content.path();
+  o.dataDir = data.path();
+  o.script = script;
+  app::HeadlessRunner(o).run();
+  const Values recordedStore = storeIn(data.path());
+  std::string error;
+  auto recorded = replay::readFile(replay::ReplayRecorder::lastFile(data.path(), replay::RunKind::Level, 0),
+                                   replay::contentVersion(content.path()), error);
+  ASSERT_TRUE(recorded) << error;
+  ASSERT_TRUE(recorded->start.adsManagerAlive);
+  bool paused = false;
+  for (const replay::ReplayFrame& f : recorded->frames)
+    for (const std::string& click : f.clicks) paused = paused || click == "/Canvas/GameControls/PauseButton";
+  ASSERT_TRUE(paused);
+
+  auto world = replay::ReplayPlayer::makeWorld(*recorded, content.path(), data.path(), true, error);
+  ASSERT_TRUE(world) << error;
+  replay::ReplayPlayer player(*recorded, *world);
+  double dt = 0;
+  while (player.beforeStep(dt) == replay::ReplayPlayer::State::Playing) world->step(dt);
+  ASSERT_EQ(player.state(), replay::ReplayPlayer::State::Finished) << player.problem();
+  ASSERT_TRUE(completionShown());
+  EXPECT_EQ(game::GameUIController::instance->completionSeconds(), recorded->outcome.completionSeconds);
+  world->prefs().flush();
+  EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())).at(game::Constants::totalCoins),
+            recordedStore.at(game::Constants::totalCoins));
+}
+
 TEST(ReplayDeterminism, AnotherProcessPlaysTheRecordingBackWithTheSameStore) {
   test::TempDir data;
   const std::string dir = data.path().string();

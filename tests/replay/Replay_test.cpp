@@ -23,6 +23,7 @@ replay::Replay sampleRun() {
   r.start.adsManagerAlive = true;
   r.start.clock = {1234, 20.5, 21.25, 1e-9, 0.1f};
   r.start.random = {{1, 2, 3, 0xffffffffffffffffull}, 42, true};
+  r.start.adRandom = {{5, 0x8000000000000000ull, 7, 8}, 43, true};
   r.start.store = {{"totalCoins", 12500}, {"GDPRPolicy", -1}, {"key with spaces", 0}};
   r.start.pickPassengerCount = 2;
   r.start.heldKeys = {3, 40};
@@ -60,6 +61,8 @@ void expectSame(const replay::Replay& a, const replay::Replay& b) {
   EXPECT_EQ(a.start.clock.timeScale, b.start.clock.timeScale);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(a.start.random.s[i], b.start.random.s[i]);
   EXPECT_EQ(a.start.random.seed, b.start.random.seed);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(a.start.adRandom.s[i], b.start.adRandom.s[i]);
+  EXPECT_EQ(a.start.adRandom.seed, b.start.adRandom.seed);
   EXPECT_EQ(a.start.store, b.start.store);
   EXPECT_EQ(a.start.pickPassengerCount, b.start.pickPassengerCount);
   EXPECT_EQ(a.start.heldKeys, b.start.heldKeys);

@@ -1,8 +1,10 @@
 #pragma once
-// The one seedable random generator of the game (`--seed`). Integer draws exclude the upper bound
+// The game's seedable random generator (`--seed`). Integer draws exclude the upper bound
 // (range(500, 1000) gives 500..999); float draws include both bounds. The sequence depends only on the
 // seed, on every platform, so a seeded run is reproducible.
 #include <cstdint>
+
+#include "engine/platform/RandomStream.h"
 
 namespace eng {
 
@@ -19,11 +21,7 @@ class Random {
   static uint64_t nextBits();
 
   // The whole generator, to carry a run's sequence over exactly (a replay starts where its run did).
-  struct State {
-    uint64_t s[4];
-    uint64_t seed;
-    bool seeded;
-  };
+  using State = RandomStream::State;
   static State save();
   static void restore(const State& state);
 };

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/Str.h"
-#include "engine/platform/Random.h"
 #include "engine/platform/ads/AdObject.h"
 #include "engine/platform/ads/AdmobNetwork.h"
 #include "engine/platform/ads/AnalyticsService.h"
@@ -21,10 +20,15 @@ namespace {
 uint64_t g_nextSerial = 1;
 // Sums of 1/60 s frame times miss exact values by rounding; a timer ends on the frame it was meant to.
 constexpr double kTimeEpsilon = 1e-6;
+// Mixed into the world's seed so that the ads' stream is not the game's sequence over again.
+constexpr uint64_t kStreamSalt = 0xad5e1ec7ed0ff1ceull;
 }  // namespace
 
 AdSimulation::AdSimulation(World& world, AdSimConfig config)
-    : world_(world), serial_(g_nextSerial++), config_(std::move(config)) {
+    : world_(world),
+      serial_(g_nextSerial++),
+      config_(std::move(config)),
+      random_(world.config().seed ^ kStreamSalt) {
   admob_ = std::make_unique<AdmobNetwork>(*this);
   audience_ = std::make_unique<AudienceNetwork>(*this);
   appLovin_ = std::make_unique<AppLovinNetwork>(*this);
@@ -52,7 +56,7 @@ void AdSimulation::record(std::string network, std::string action, std::string f
 bool AdSimulation::chance(float probability) {
   if (probability <= 0.0f) return false;
   if (probability >= 1.0f) return true;
-  return Random::value() < probability;
+  return random_.value() < probability;
 }
 
 AdSimulation::LoadOutcome AdSimulation::drawLoad(AdNetworkId network, AdFormat format) {

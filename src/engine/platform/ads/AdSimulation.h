@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/platform/RandomStream.h"
 #include "engine/platform/ads/AdSimConfig.h"
 #include "engine/platform/ads/AdTypes.h"
 
@@ -88,9 +89,13 @@ class AdSimulation : public System {
   uint64_t serial() const { return serial_; }
   void record(std::string network, std::string action, std::string format, std::string unit,
               std::vector<std::pair<std::string, std::string>> details = {});
-  // Draws whether an event of probability p happens. Certain outcomes (0 or 1) draw nothing, so that
-  // the default settings leave the game's own random sequence alone.
+  // Draws whether an event of probability p happens, from the simulation's own stream: an ad that loads
+  // or fails never shifts the game's random sequence, so a seeded level plays the same whatever the ads
+  // did. Certain outcomes (0 or 1) draw nothing.
   bool chance(float probability);
+  // The stream the draws come from, seeded from the world's seed (a replay carries it over).
+  RandomStream::State randomState() const { return random_.save(); }
+  void restoreRandom(const RandomStream::State& state) { random_.restore(state); }
   struct LoadOutcome {
     bool filled = true;
     double delay = 0;
@@ -144,6 +149,7 @@ class AdSimulation : public System {
   World& world_;
   uint64_t serial_;
   AdSimConfig config_;
+  RandomStream random_;
   std::vector<AdRecord> records_;
   std::vector<Pending> pending_;
   uint64_t nextSeq_ = 1;

@@ -7,6 +7,7 @@
 
 #include "AdTestWorld.h"
 #include "engine/core/Str.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/ads/AdmobNetwork.h"
 #include "engine/platform/ads/AppLovinNetwork.h"
 #include "engine/platform/ads/AudienceNetwork.h"
@@ -279,10 +280,13 @@ TEST(AdSimulation, SameSeedGivesTheSameAnswers) {
     AdWorld a(R"({"admob": {"interstitial": {"fill": 0.5, "loadDelay": 0}}})", seed);
     Notes notes;
     std::vector<std::shared_ptr<eng::AdmobInterstitial>> ads;
+    // The ads draw from a stream of their own: the game's sequence goes on as if they never loaded.
+    const uint64_t gameDraw = eng::Random::save().s[0];
     for (int i = 0; i < 24; ++i) {
       ads.push_back(admobInterstitial(a, notes));
       ads.back()->load(eng::AdmobRequest());
     }
+    EXPECT_EQ(eng::Random::save().s[0], gameDraw);
     a.w.frames(2);
     std::string out;
     for (auto& n : notes) out += n == "admob loaded" ? '1' : '0';
