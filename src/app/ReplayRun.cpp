@@ -5,6 +5,7 @@
 #include "engine/core/Str.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "replay/ReplayPlayer.h"
 #include "state/Constants.h"
@@ -55,6 +56,21 @@ int replayStatus(const replay::ReplayPlayer& player, eng::World&, std::ostream& 
                 << "\n";
       return 1;
     }
+  }
+  if (r.start.kind == replay::RunKind::FreeRide) {
+    game::FreeRideController* ride = game::FreeRideController::instance.get();
+    const int rides = ride ? ride->ridesDelivered() : 0;
+    const int earned = ride ? ride->earnings() : 0;
+    if (rides != r.outcome.rides || earned != r.outcome.earnings) {
+      std::cerr << "curbside: replay: the replay went its own way: it recorded " << r.outcome.rides
+                << " rides earning " << r.outcome.earnings << ", and played " << rides << " earning "
+                << earned << "\n";
+      return 1;
+    }
+    out << "replay: " << what << " with taxi " << r.start.taxi << ": " << rides
+        << (rides == 1 ? " ride" : " rides") << " earning " << earned << " in " << r.outcome.completionSeconds
+        << " s, as recorded (" << r.frames.size() << " frames)\n";
+    return 0;
   }
   out << "replay: " << what << " with taxi " << r.start.taxi << " completed in "
       << r.outcome.completionSeconds << " s, as recorded (" << r.frames.size() << " frames)\n";

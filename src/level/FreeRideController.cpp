@@ -320,6 +320,7 @@ void FreeRideController::Delivered() {
   eng::Prefs::setInt(Constants::totalCoins, eng::Prefs::getInt(Constants::totalCoins) + r.total());
   streak_ += 1;
   delivered_ += 1;
+  earnings_ += r.total();
   FreeRideStats::recordRide(r.total(), r.stars, streak_);
   eng::Log::info(eng::str("free ride: ride ", rideNumber_, " delivered in ", eng::fixed(ride.seconds, 0),
                           " s (", ride.hits, " hits, ", ride.hardBrakes, " hard stops, ", ride.parkTries,

@@ -40,8 +40,9 @@ class PickandDropController;
 
 class FreeRideController : public eng::Component {
  public:
-  eng::Ref<eng::UiText> rideText;          // the HUD line: ride number, earnings, streak
-  eng::Ref<eng::SceneObject> resultPanel;  // shown at each drop-off until the next call slides the phone into its place
+  eng::Ref<eng::UiText> rideText;  // the HUD line: ride number, earnings, streak
+  // Shown at each drop-off until the next call slides the phone into its place.
+  eng::Ref<eng::SceneObject> resultPanel;
   eng::Ref<eng::UiText> starsText;
   eng::Ref<eng::UiText> payText;
   eng::Ref<eng::UiText> noticeText;  // why a ride was lost
@@ -74,6 +75,8 @@ class FreeRideController : public eng::Component {
   int ridesDelivered() const { return delivered_; }
   int ridesLost() const { return lost_; }
   int streak() const { return streak_; }
+  // What the rides delivered since the scene loaded paid, fares and tips.
+  int earnings() const { return earnings_; }
   // The last delivered ride's numbers and what it paid.
   const FreeRideFare::Ride& lastRide() const { return lastRide_; }
   const FreeRideFare::Result& lastResult() const { return lastResult_; }
@@ -129,6 +132,7 @@ class FreeRideController : public eng::Component {
   int delivered_ = 0;
   int lost_ = 0;
   int streak_ = 0;
+  int earnings_ = 0;
   int rideNumber_ = 0;
   FreeRideFare::Ride lastRide_;
   FreeRideFare::Result lastResult_;

@@ -322,6 +322,8 @@ std::vector<uint8_t> encode(const Replay& replay) {
   writePoses(payload, replay.poses);
   payload.zigzag(replay.outcome.completionSeconds);
   payload.varint(replay.outcome.completedFrames);
+  payload.zigzag(replay.outcome.rides);
+  payload.zigzag(replay.outcome.earnings);
 
   Writer w;
   w.bytes.insert(w.bytes.end(), kMagic, kMagic + 8);
@@ -371,6 +373,8 @@ std::optional<Replay> decode(const std::vector<uint8_t>& bytes, uint64_t expecte
   replay.poses = readPoses(r);
   replay.outcome.completionSeconds = static_cast<int>(r.zigzag());
   replay.outcome.completedFrames = r.varint();
+  replay.outcome.rides = static_cast<int>(r.zigzag());
+  replay.outcome.earnings = static_cast<int>(r.zigzag());
   if (!r.ok() || !r.atEnd()) {
     error = "damaged: its contents do not parse";
     return std::nullopt;

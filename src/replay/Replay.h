@@ -31,8 +31,8 @@
 
 namespace replay {
 
-// 2: the start holds the ad networks' own random stream.
-inline constexpr uint16_t kFileVersion = 2;
+// 2: the start holds the ad networks' own random stream. 3: the outcome, a free ride's rides and earnings.
+inline constexpr uint16_t kFileVersion = 3;
 inline constexpr int kPoseEvery = 6;  // ten poses a second at 60 frames a second
 // The longest run a replay holds: two hours at 60 frames a second (a level lasts minutes).
 inline constexpr uint64_t kMaxFrames = 2ull * 60 * 60 * 60;
@@ -79,8 +79,10 @@ struct Pose {
 };
 
 struct Outcome {
-  int completionSeconds = 0;     // as the level counts it
-  uint64_t completedFrames = 0;  // frames from the start to the completion dialog
+  int completionSeconds = 0;     // as the level counts it; a free ride: the session's game seconds
+  uint64_t completedFrames = 0;  // frames from the start to the completion dialog (or the last drop-off)
+  int rides = 0;                 // a free ride: rides delivered in the session, the last one at its end
+  int earnings = 0;              // a free ride: what those rides paid, fares and tips
 };
 
 struct Replay {

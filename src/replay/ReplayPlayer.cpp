@@ -56,6 +56,7 @@ std::unique_ptr<eng::World> ReplayPlayer::makeWorld(const Replay& replay,
   game::Constants::level = s.level;
   game::Constants::selectedTaxi = s.taxi;
   game::Constants::pickPassengerCount = s.pickPassengerCount;
+  game::Constants::freeRide = s.kind == RunKind::FreeRide;
   // The ad manager of the recorded game ran beside the level from the start-up on; made here before the
   // run's generators are restored, its own start-up draws stay out of the run's sequences.
   if (s.adsManagerAlive)

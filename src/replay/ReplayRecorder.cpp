@@ -13,6 +13,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "level/PlayerController.h"
 #include "state/Constants.h"
@@ -88,9 +89,10 @@ void ReplayRecorder::begin(bool loadPending, const std::string& scene) {
   Replay r;
   r.contentVersion = contentVersion(world_.assets().contentDir());
   ReplayStart& s = r.start;
-  const bool freeRide = nextId_ >= 0 && scene == runScene_ && nextKind_ == RunKind::FreeRide;
+  const bool expected = nextId_ >= 0 && scene == runScene_ && nextKind_ == RunKind::FreeRide;
+  const bool freeRide = expected || game::Constants::freeRide;
   s.kind = freeRide ? RunKind::FreeRide : RunKind::Level;
-  s.id = freeRide ? nextId_ : game::Constants::level;
+  s.id = expected ? nextId_ : freeRide ? 0 : game::Constants::level;
   nextId_ = -1;
   s.level = game::Constants::level;
   s.taxi = game::Constants::selectedTaxi;
@@ -154,7 +156,19 @@ void ReplayRecorder::beforeStep(double realDt) {
 }
 
 void ReplayRecorder::checkLevelEnded() {
-  if (!run_ || run_->start.kind != RunKind::Level || run_->frames.empty()) return;
+  if (!run_ || run_->frames.empty()) return;
+  if (run_->start.kind == RunKind::FreeRide) {
+    game::FreeRideController* ride = game::FreeRideController::instance.get();
+    if (!ride || ride->ridesDelivered() <= run_->outcome.rides) return;
+    // The session so far is a whole run: it began at the load and ends on the frame the ride did.
+    run_->outcome.rides = ride->ridesDelivered();
+    run_->outcome.earnings = ride->earnings();
+    run_->outcome.completionSeconds =
+        static_cast<int>(std::lround(world_.clock().time - run_->start.clock.time));
+    run_->outcome.completedFrames = run_->frames.size();
+    write(*run_);
+    return;
+  }
   if (levelCompletedShown())
     finish(game::GameUIController::instance->completionSeconds());
   else if (levelFailedShown())
@@ -175,6 +189,11 @@ void ReplayRecorder::finish(int seconds) {
   run_.reset();
   r.outcome.completionSeconds = seconds;
   r.outcome.completedFrames = r.frames.size();
+  write(std::move(r));
+}
+
+void ReplayRecorder::write(Replay r) const {
+  const int seconds = r.outcome.completionSeconds;
   const std::filesystem::path dir = world_.prefs().dir();
   const std::filesystem::path last = lastFile(dir, r.start.kind, r.start.id);
   std::string error;
@@ -189,7 +208,8 @@ void ReplayRecorder::finish(int seconds) {
   if (!keep) {
     std::string why;
     auto old = readFile(best, r.contentVersion, why);
-    keep = !old || seconds < old->outcome.completionSeconds;
+    keep = !old || (r.start.kind == RunKind::FreeRide ? r.outcome.earnings > old->outcome.earnings
+                                                      : seconds < old->outcome.completionSeconds);
   }
   if (keep && !writeFile(best, r, error)) eng::Log::warning(error);
 }

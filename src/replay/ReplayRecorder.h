@@ -12,8 +12,12 @@
 // `replays/level<N>-last.replay` in the data folder, and kept as `replays/level<N>-best.replay` when it
 // was faster than the best kept so far (or that file does not play on this game).
 //
-// Free ride: expectRun(FreeRide, id, scene) before its scene's load makes that load begin a run of that
-// kind; completeRun(seconds) ends it (files `replays/freeride<id>-last.replay` and `-best`).
+// Free ride: a load of the level scene while it plays free ride (or after expectRun(FreeRide, id, scene))
+// begins a session's run, id 0 unless expectRun gave one. The session is written at every delivered
+// ride, from the load up to the frame that ride ended on, over `replays/freeride<id>-last.replay`, and
+// goes on being recorded; it is kept as `replays/freeride<id>-best.replay` when it earned more than the
+// best kept so far (or that file does not play on this game). completeRun(seconds) ends a run of either
+// kind as completed in `seconds`.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,8 +63,10 @@ class ReplayRecorder {
  private:
   void begin(bool loadPending, const std::string& scene);
   void finish(int seconds);
-  // Ends the run being recorded if its level was completed (written) or failed (dropped).
+  // Ends the run being recorded if its level was completed (written) or failed (dropped); writes a free
+  // ride's session when a ride was delivered since it was last written.
   void checkLevelEnded();
+  void write(Replay r) const;
   bool levelCompletedShown() const;
   bool levelFailedShown() const;
 
@@ -72,7 +78,7 @@ class ReplayRecorder {
   RunKind nextKind_ = RunKind::Level;
   int nextId_ = -1;
   std::string runScene_ = "GamePlay";
-  std::filesystem::path lastWritten_;
+  mutable std::filesystem::path lastWritten_;
 };
 
 // The taxi of the level being played: its pose as a replay stores it, or none while no taxi is out.

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/ReplayRun.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/GameRegistry.h"
+#include "level/FreeRideController.h"
 #include "level/GameUIController.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
@@ -94,6 +97,49 @@ TEST(ReplayDeterminism, AutopilotLevelPlaysBackToTheFrameWithTheSameFaresAndStor
   while (astray.beforeStep(dt) == replay::ReplayPlayer::State::Playing) world->step(dt);
   EXPECT_EQ(astray.state(), replay::ReplayPlayer::State::WentAstray);
   EXPECT_NE(astray.problem().find("went its own way at frame"), std::string::npos) << astray.problem();
+}
+
+TEST(ReplayDeterminism, AFreeRideSessionPlaysBackWithTheSameRideFareAndStore) {
+  test::TempDir data;
+  game::resetRunState();
+  app::Options o;
+  o.headless = true;
+  o.autopilot = true;
+  o.freeRide = true;
+  o.rides = 1;
+  o.scene = "GamePlay";
+  o.seed = 6;
+  o.dataDir = data.path();
+  ASSERT_EQ(app::HeadlessRunner(o).run(), 0);
+  const Values recordedStore = storeIn(data.path());
+  std::string error;
+  auto recorded = replay::readFile(
+      replay::ReplayRecorder::lastFile(data.path(), replay::RunKind::FreeRide, 0), content(), error);
+  ASSERT_TRUE(recorded) << error;
+  EXPECT_EQ(recorded->start.kind, replay::RunKind::FreeRide);
+  EXPECT_EQ(recorded->outcome.rides, 1);
+  EXPECT_GT(recorded->outcome.earnings, 0);
+  EXPECT_EQ(recordedStore.at(game::Constants::totalCoins), recorded->outcome.earnings);
+  EXPECT_TRUE(
+      std::filesystem::exists(replay::ReplayRecorder::bestFile(data.path(), replay::RunKind::FreeRide, 0)));
+
+  auto world = replay::ReplayPlayer::makeWorld(*recorded, CURBSIDE_CONTENT_DIR, data.path(), true, error);
+  ASSERT_TRUE(world) << error;
+  replay::ReplayPlayer player(*recorded, *world);
+  double dt = 0;
+  while (player.beforeStep(dt) == replay::ReplayPlayer::State::Playing) {
+    ASSERT_EQ(game::FreeRideController::instance ? game::FreeRideController::instance->ridesDelivered() : 0,
+              0)
+        << "delivered before frame " << player.frame() << " of " << recorded->frames.size();
+    world->step(dt);
+  }
+  std::ostringstream said;
+  ASSERT_EQ(app::replayStatus(player, *world, said), 0) << player.problem();
+  EXPECT_NE(said.str().find("1 ride earning " + std::to_string(recorded->outcome.earnings)),
+            std::string::npos)
+      << said.str();
+  world->prefs().flush();
+  EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
 }
 
 // The game's content with ad networks that fill only some requests, so that loading an ad draws.

@@ -41,7 +41,7 @@ replay::Replay sampleRun() {
   }
   for (int i = 0; i < 84; ++i)
     r.poses.push_back({i * 150, -i, 1000000 - i * 37, static_cast<int16_t>(-i * 300), 0, 12000, 32767});
-  r.outcome = {95, 500};
+  r.outcome = {95, 500, 3, 4210};
   return r;
 }
 
@@ -81,6 +81,8 @@ void expectSame(const replay::Replay& a, const replay::Replay& b) {
   }
   EXPECT_EQ(a.outcome.completionSeconds, b.outcome.completionSeconds);
   EXPECT_EQ(a.outcome.completedFrames, b.outcome.completedFrames);
+  EXPECT_EQ(a.outcome.rides, b.outcome.rides);
+  EXPECT_EQ(a.outcome.earnings, b.outcome.earnings);
 }
 
 TEST(Replay, EncodesEveryKindOfFrameCompactlyAndReadsItBack) {
