@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -99,7 +100,7 @@ TEST(ReplayDeterminism, AutopilotLevelPlaysBackToTheFrameWithTheSameFaresAndStor
   EXPECT_NE(astray.problem().find("went its own way at frame"), std::string::npos) << astray.problem();
 }
 
-TEST(ReplayDeterminism, AFreeRideSessionPlaysBackWithTheSameRideFareAndStore) {
+TEST(ReplayDeterminism, AFreeRideSessionPlaysBackTheSameAndTheBestEarningOneIsKept) {
   test::TempDir data;
   game::resetRunState();
   app::Options o;
@@ -140,6 +141,30 @@ TEST(ReplayDeterminism, AFreeRideSessionPlaysBackWithTheSameRideFareAndStore) {
       << said.str();
   world->prefs().flush();
   EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
+  world.reset();
+
+  // A session that earns more becomes the best; one that earns less is only the last.
+  auto session = [&](int rides) {
+    game::resetRunState();
+    o.rides = rides;
+    EXPECT_EQ(app::HeadlessRunner(o).run(), 0);
+    auto read = [&](const std::filesystem::path& f) {
+      auto r = replay::readFile(f, content(), error);
+      EXPECT_TRUE(r) << error;
+      return r ? r->outcome : replay::Outcome{};
+    };
+    return std::pair{read(replay::ReplayRecorder::lastFile(data.path(), replay::RunKind::FreeRide, 0)),
+                     read(replay::ReplayRecorder::bestFile(data.path(), replay::RunKind::FreeRide, 0))};
+  };
+  auto [last, best] = session(2);
+  EXPECT_EQ(last.rides, 2);
+  EXPECT_GT(last.earnings, recorded->outcome.earnings);
+  EXPECT_EQ(best.earnings, last.earnings);
+  const int bestEarnings = best.earnings;
+  std::tie(last, best) = session(1);
+  EXPECT_EQ(last.rides, 1);
+  EXPECT_EQ(best.rides, 2);
+  EXPECT_EQ(best.earnings, bestEarnings);
 }
 
 // The game's content with ad networks that fill only some requests, so that loading an ad draws.
