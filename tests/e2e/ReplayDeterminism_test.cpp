@@ -124,24 +124,25 @@ TEST(ReplayDeterminism, AFreeRideSessionPlaysBackTheSameAndTheBestEarningOneIsKe
   EXPECT_TRUE(
       std::filesystem::exists(replay::ReplayRecorder::bestFile(data.path(), replay::RunKind::FreeRide, 0)));
 
-  auto world = replay::ReplayPlayer::makeWorld(*recorded, CURBSIDE_CONTENT_DIR, data.path(), true, error);
-  ASSERT_TRUE(world) << error;
-  replay::ReplayPlayer player(*recorded, *world);
-  double dt = 0;
-  while (player.beforeStep(dt) == replay::ReplayPlayer::State::Playing) {
-    ASSERT_EQ(game::FreeRideController::instance ? game::FreeRideController::instance->ridesDelivered() : 0,
-              0)
-        << "delivered before frame " << player.frame() << " of " << recorded->frames.size();
-    world->step(dt);
+  {  // the player, made after its world, goes before it at the end of this block
+    auto world = replay::ReplayPlayer::makeWorld(*recorded, CURBSIDE_CONTENT_DIR, data.path(), true, error);
+    ASSERT_TRUE(world) << error;
+    replay::ReplayPlayer player(*recorded, *world);
+    double dt = 0;
+    while (player.beforeStep(dt) == replay::ReplayPlayer::State::Playing) {
+      ASSERT_EQ(game::FreeRideController::instance ? game::FreeRideController::instance->ridesDelivered() : 0,
+                0)
+          << "delivered before frame " << player.frame() << " of " << recorded->frames.size();
+      world->step(dt);
+    }
+    std::ostringstream said;
+    ASSERT_EQ(app::replayStatus(player, *world, said), 0) << player.problem();
+    EXPECT_NE(said.str().find("1 ride earning " + std::to_string(recorded->outcome.earnings)),
+              std::string::npos)
+        << said.str();
+    world->prefs().flush();
+    EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
   }
-  std::ostringstream said;
-  ASSERT_EQ(app::replayStatus(player, *world, said), 0) << player.problem();
-  EXPECT_NE(said.str().find("1 ride earning " + std::to_string(recorded->outcome.earnings)),
-            std::string::npos)
-      << said.str();
-  world->prefs().flush();
-  EXPECT_EQ(storeIn(replay::playbackDataDir(data.path())), recordedStore);
-  world.reset();
 
   // A session that earns more becomes the best; one that earns less is only the last.
   auto session = [&](int rides) {
