@@ -94,31 +94,35 @@ int PartLibrary::lodPartFor(const eng::MeshRenderer& r, const std::string& who) 
   return ok ? id : -1;
 }
 
-void PartLibrary::upload(gl::Handle instanceBuffer) {
+void PartLibrary::uploadSurface(const std::vector<eng::ModelPart::Vertex>& vertices,
+                                const std::vector<uint32_t>& indices, gl::Handle vbo, gl::Handle ibo) {
   using V = eng::ModelPart::Vertex;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                        reinterpret_cast<void*>(offsetof(V, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                        reinterpret_cast<void*>(offsetof(V, surface)));
+}
+
+void PartLibrary::upload(gl::Handle instanceBuffer) {
   for (; uploaded_ < parts_.size(); ++uploaded_) {
     Part& p = *parts_[uploaded_];
     p.vao = gl::makeVertexArray();
     p.vertices = gl::makeBuffer();
     p.indices = gl::makeBuffer();
     glBindVertexArray(p.vao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, p.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.cpu.vertices.size() * sizeof(V)),
-                 p.cpu.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.cpu.indices.size() * sizeof(uint32_t)),
-                 p.cpu.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, surface)));
+    uploadSurface(p.cpu.vertices, p.cpu.indices, p.vertices.get(), p.indices.get());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (GLuint i = 4; i < 10; ++i) {
       glEnableVertexAttribArray(i);

@@ -44,6 +44,11 @@ class PartLibrary {
   // bound into each part's vertex array at attribute locations 4 to 9.
   void upload(gl::Handle instanceBuffer);
 
+  // Fills `vbo` and `ibo` with a surface's vertices and triangles and points attributes 0 to 3 (position,
+  // normal, colour, surface) of the vertex array bound now at them. Parts and static chunks share it.
+  static void uploadSurface(const std::vector<eng::ModelPart::Vertex>& vertices,
+                            const std::vector<uint32_t>& indices, gl::Handle vbo, gl::Handle ibo);
+
  private:
   int model(const std::string& name, const std::string& node, const std::string& who, bool& ok);
 

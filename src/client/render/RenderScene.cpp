@@ -146,7 +146,6 @@ void RenderScene::build(eng::World& world) {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->object(), insideCaster});
   }
 
-  using V = eng::ModelPart::Vertex;
   for (StaticChunk& c : batch.build()) {
     ChunkMesh mesh;
     mesh.ranges = c.ranges;
@@ -157,23 +156,7 @@ void RenderScene::build(eng::World& world) {
     mesh.vertices = gl::makeBuffer();
     mesh.indices = gl::makeBuffer();
     glBindVertexArray(mesh.vao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(V)), c.vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)),
-                 c.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, surface)));
+    PartLibrary::uploadSurface(c.vertices, c.indices, mesh.vertices.get(), mesh.indices.get());
     // Attributes 4 to 9 stay off: the chunk is drawn with the identity and white as its instance.
     chunks_.push_back(std::move(mesh));
   }
